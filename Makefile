@@ -1,0 +1,33 @@
+# Thin front end over CMake: `make` builds, `make play` starts a game, `make test` runs the tests.
+BUILD    ?= build
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all build play test bench sanitize clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The program runs in run/ so that its log, game and book files stay out of the source tree.
+play: build
+	mkdir -p run
+	@if [ ! -f run/book.bin ] && [ -f books/book.txt ]; then \
+	  echo "building run/book.bin from books/book.txt ..."; \
+	  (cd run && ../$(BUILD)/quorel "book=create ../books/book.txt" end >/dev/null) || true; \
+	fi
+	cd run && ../$(BUILD)/quorel
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
+bench: build
+	./$(BUILD)/bench
+
+sanitize:
+	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUOREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
+
+clean:
+	rm -rf $(BUILD) build-sanitize

@@ -1,0 +1,147 @@
+// board.h: bitboards, the position record, hash keys, attack tables and check detection.
+#pragma once
+
+#include <cstdint>
+
+// A set of squares. Square n (0 = a1, 7 = h1, 56 = a8, 63 = h8) is the bit of weight 2^(63-n),
+// so the lowest-numbered square of a set is its most significant set bit.
+typedef uint64_t BITBOARD;
+
+// Move word:
+//   bits  0-5   from-square
+//   bits  6-11  to-square
+//   bits 12-14  moving piece (7 = null move)
+//   bits 15-17  captured piece (1 with an empty to-square = en passant)
+//   bits 18-20  promotion piece
+//   bits 21-31  zero
+inline int from_square(int move) { return move & 63; }
+inline int to_square(int move) { return (move >> 6) & 63; }
+inline int moved_piece(int move) { return (move >> 12) & 7; }
+inline int captured_piece(int move) { return (move >> 15) & 7; }
+inline int promote_piece(int move) { return (move >> 18) & 7; }
+inline int make_move_word(int from, int to, int piece, int captured, int promote) {
+  return from | (to << 6) | (piece << 12) | (captured << 15) | (promote << 18);
+}
+inline bool same_move(int a, int b) { return ((a ^ b) & 0x1fffff) == 0; }
+
+enum { empty = 0, pawn = 1, knight = 2, bishop = 3, rook = 4, queen = 5, king = 6, null_piece = 7 };
+
+// One position: piece sets, derived sets, keys, rights, the board, material and both attack arrays.
+struct position_entry {
+  BITBOARD w_pawn;             // white pawns
+  BITBOARD w_knight;           // white knights
+  BITBOARD w_bishop;           // white bishops
+  BITBOARD w_rook;             // white rooks
+  BITBOARD w_queen;            // white queens
+  BITBOARD w_king;             // white king
+  BITBOARD w_occupied;         // all white pieces
+  BITBOARD b_pawn;             // black pawns
+  BITBOARD b_knight;           // black knights
+  BITBOARD b_bishop;           // black bishops
+  BITBOARD b_rook;             // black rooks
+  BITBOARD b_queen;            // black queens
+  BITBOARD b_king;             // black king
+  BITBOARD b_occupied;         // all black pieces
+  uint64_t hash_key;           // XOR of the piece-square keys of every piece
+  uint64_t pawn_hash_key;      // XOR of the piece-square keys of the pawns
+  BITBOARD rooks_queens;       // rooks and queens of both colours
+  BITBOARD bishops_queens;     // bishops and queens of both colours
+  BITBOARD enpassant_target;   // square passed by a double push that can be taken, else empty
+  int w_castle;                // white rights: 1 king side, 2 queen side
+  int b_castle;                // black rights: 1 king side, 2 queen side
+  int board[64];               // +code white, -code black, 0 empty
+  int white_pieces;            // white piece material: N 3, B 3, R 5, Q 9
+  int black_pieces;            // black piece material, same scale
+  int material_evaluation;     // white minus black in centipawns
+  BITBOARD to_attacks[64];     // squares attacked by the piece on each square
+  BITBOARD from_attacks[64];   // squares of the pieces attacking each square
+};
+
+constexpr int position_records = 131;   // 0 game, 1 root, 2..128 search, 129..130 move text
+constexpr int repetition_list_size = 230;
+
+// Bit primitives and masks.
+extern int population_count[65536];   // set bits of each 16-bit value
+extern int first_ones[65536];         // position of the most significant set bit, from the left; 16 if none
+extern int last_ones[65536];          // position of the least significant set bit, from the left; 16 if none
+extern BITBOARD set_mask[65];         // single square; entry 64 empty
+extern BITBOARD clear_mask[65];       // all but one square; entry 64 empty
+extern BITBOARD file_mask[8];         // the squares of each file
+extern BITBOARD rank_mask[8];         // the squares of each rank
+extern BITBOARD mask_plus1dir[65];    // ray towards the h-file along the rank
+extern BITBOARD mask_plus7dir[65];    // ray one rank up, one file towards a, repeated
+extern BITBOARD mask_plus8dir[65];    // ray up the file
+extern BITBOARD mask_plus9dir[65];    // ray one rank up, one file towards h, repeated
+extern BITBOARD mask_minus1dir[65];   // ray towards the a-file along the rank
+extern BITBOARD mask_minus7dir[65];   // ray one rank down, one file towards h, repeated
+extern BITBOARD mask_minus8dir[65];   // ray down the file
+extern BITBOARD mask_minus9dir[65];   // ray one rank down, one file towards a, repeated
+
+// Empty-board attack tables.
+extern BITBOARD w_pawn_attacks[64];   // capture squares of a white pawn; empty on ranks 1 and 8
+extern BITBOARD b_pawn_attacks[64];   // capture squares of a black pawn; empty on ranks 1 and 8
+extern BITBOARD knight_attacks[64];   // knight moves
+extern BITBOARD bishop_attacks[64];   // diagonals on an empty board
+extern BITBOARD rook_attacks[64];     // rank and file on an empty board
+extern BITBOARD queen_attacks[64];    // both of the above
+extern BITBOARD king_attacks[64];     // king moves
+extern int directions[64][64];        // step of the ray from one square to another, 0 if none
+
+// Hash keys.
+extern uint64_t w_pawn_random[64];
+extern uint64_t b_pawn_random[64];
+extern uint64_t w_knight_random[64];
+extern uint64_t b_knight_random[64];
+extern uint64_t w_bishop_random[64];
+extern uint64_t b_bishop_random[64];
+extern uint64_t w_rook_random[64];
+extern uint64_t b_rook_random[64];
+extern uint64_t w_queen_random[64];
+extern uint64_t b_queen_random[64];
+extern uint64_t w_king_random[64];
+extern uint64_t b_king_random[64];
+extern uint64_t castle_random[4];     // by castling-rights value
+extern uint64_t enpassant_random[65]; // by en-passant square, 64 when there is none
+extern uint64_t wtm_random[2];        // by side (1 white, 0 black)
+
+// Positions and the game's repetition history.
+extern position_entry position[position_records];  // 0 game, 1 root, 2..128 search, 129..130 move text
+extern uint64_t repetition_list[repetition_list_size]; // game keys since the last irreversible move
+extern int last_irreversible_move;                      // index of the last used entry; -1 when empty
+
+// boolean.cpp
+BITBOARD mask(int n);
+int popcnt(BITBOARD b);
+int first_one(BITBOARD b);
+int last_one(BITBOARD b);
+int popcnt_table(BITBOARD b);
+int first_one_table(BITBOARD b);
+int last_one_table(BITBOARD b);
+void initialize_zero_masks();
+void initialize_population_count();
+void initialize_masks();
+
+// init.cpp
+uint64_t randomz();
+void initialize_random_hash();
+void initialize_attack_boards();
+void initialize_chess_board(position_entry *record);
+void set_chess_bit_boards(position_entry *record);
+void initialize_to_attacks(const position_entry *record, BITBOARD result[64]);
+void initialize_from_attacks(int ply, BITBOARD result[64]);
+
+// check.cpp
+int check(int ply, int wtm);
+
+// validate.cpp
+void validate_position(int ply, int move);
+
+// Returns the ray masks of a step (+1, +7, +8, +9, -1, -7, -8, -9); null for any other step.
+BITBOARD *direction_mask(int step);
+
+// Returns the square of set b nearest to square s along step d: first_one for plus steps,
+// last_one for minus steps; 64 when the ray holds none of b.
+inline int nearest(int d, int s, BITBOARD b) {
+  BITBOARD on_ray = b & direction_mask(d)[s];
+  return d > 0 ? first_one(on_ray) : last_one(on_ray);
+}

@@ -1,0 +1,47 @@
+// data.cpp: the board model's global tables and the position records.
+#include "board/board.h"
+
+int population_count[65536];
+int first_ones[65536];
+int last_ones[65536];
+BITBOARD set_mask[65];
+BITBOARD clear_mask[65];
+BITBOARD file_mask[8];
+BITBOARD rank_mask[8];
+BITBOARD mask_plus1dir[65];
+BITBOARD mask_plus7dir[65];
+BITBOARD mask_plus8dir[65];
+BITBOARD mask_plus9dir[65];
+BITBOARD mask_minus1dir[65];
+BITBOARD mask_minus7dir[65];
+BITBOARD mask_minus8dir[65];
+BITBOARD mask_minus9dir[65];
+
+BITBOARD w_pawn_attacks[64];
+BITBOARD b_pawn_attacks[64];
+BITBOARD knight_attacks[64];
+BITBOARD bishop_attacks[64];
+BITBOARD rook_attacks[64];
+BITBOARD queen_attacks[64];
+BITBOARD king_attacks[64];
+int directions[64][64];
+
+uint64_t w_pawn_random[64];
+uint64_t b_pawn_random[64];
+uint64_t w_knight_random[64];
+uint64_t b_knight_random[64];
+uint64_t w_bishop_random[64];
+uint64_t b_bishop_random[64];
+uint64_t w_rook_random[64];
+uint64_t b_rook_random[64];
+uint64_t w_queen_random[64];
+uint64_t b_queen_random[64];
+uint64_t w_king_random[64];
+uint64_t b_king_random[64];
+uint64_t castle_random[4];
+uint64_t enpassant_random[65];
+uint64_t wtm_random[2];
+
+position_entry position[position_records];
+uint64_t repetition_list[repetition_list_size];
+int last_irreversible_move = -1;

@@ -1,0 +1,18 @@
+// time.h: the chess clock, the time allotted to a move and the clock readings.
+#pragma once
+
+extern int time_type;              // clock that times the search: 0 processor, 1 wall; default 1
+extern int tc_moves;               // moves of the primary control; default 60
+extern int tc_time;                // seconds of the primary control; default 300
+extern int tc_simple_average_time; // target seconds per move; default 5
+extern int tc_time_remaining;      // seconds left on the program's clock; default 300
+extern int tc_moves_remaining;     // moves left to the next control; default 60
+extern int tc_secondary_moves;     // moves of each secondary control; default 20
+extern int tc_secondary_time;      // seconds of each secondary control; default 100
+extern int tc_increment;           // seconds added after each move; default 0
+extern int tc_sudden_death;        // 0 none, 1 in force, 2 follows the current control; default 0
+extern int tc_operator_time;       // seconds reserved per move for the operator; default 0
+extern int tc_safety_margin;       // surplus below which allocation turns cautious; default 0
+
+// time.cpp
+int get_time(int kind);

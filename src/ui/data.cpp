@@ -1,0 +1,19 @@
+// data.cpp: the user interface's configuration and game state.
+#include "ui/ui.h"
+
+const char *version = "2g";
+int ics = 0;
+int whisper = 0;
+int kibitz = 0;
+int log_id = 1;
+int move_number = 1;
+int wtm = 1;
+int force = 0;
+const char *audible_alarm = "\a";
+int ansi = 0;
+int do_ponder = 1;
+int resign = 5;
+int verbosity_level = 9;
+FILE *log_file = nullptr;
+FILE *history_file = nullptr;
+FILE *input_stream = nullptr;

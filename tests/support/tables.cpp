@@ -1,0 +1,51 @@
+// tables.cpp: shared test set-up.
+#include "support/tables.h"
+
+#include <sstream>
+
+void build_tables() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  initialize_zero_masks();
+  initialize_population_count();
+  initialize_masks();
+  initialize_random_hash();
+  initialize_attack_boards();
+}
+
+int set_position_from_fen(int ply, const std::string &fen) {
+  std::istringstream in(fen);
+  std::string placement, side, castling, enpassant;
+  if (!(in >> placement >> side)) return -1;
+  if (!(in >> castling)) castling.clear();
+  if (!(in >> enpassant)) enpassant.clear();
+  position_entry &p = position[ply];
+  p = position_entry{};
+  int rank = 7, file = 0;
+  for (char c : placement) {
+    if (c == '/') {
+      rank--;
+      file = 0;
+      continue;
+    }
+    if (c >= '1' && c <= '8') {
+      file += c - '0';
+      continue;
+    }
+    static const std::string pieces = "pnbrqk";
+    size_t code = pieces.find(static_cast<char>(c | 0x20));
+    if (code == std::string::npos || rank < 0 || file > 7) return -1;
+    p.board[rank * 8 + file] = (c >= 'a' ? -1 : 1) * static_cast<int>(code + 1);
+    file++;
+  }
+  p.w_castle = (castling.find('K') != std::string::npos ? 1 : 0) +
+               (castling.find('Q') != std::string::npos ? 2 : 0);
+  p.b_castle = (castling.find('k') != std::string::npos ? 1 : 0) +
+               (castling.find('q') != std::string::npos ? 2 : 0);
+  p.enpassant_target = 0;
+  if (enpassant.size() == 2 && enpassant[0] >= 'a' && enpassant[0] <= 'h')
+    p.enpassant_target = set_mask[(enpassant[1] - '1') * 8 + (enpassant[0] - 'a')];
+  set_chess_bit_boards(&p);
+  return side == "w" ? 1 : 0;
+}
