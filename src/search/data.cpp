@@ -77,3 +77,13 @@ void allocate_hash_tables() {
   pawn_hash_mask = log_pawn_hash_table_size ? mask(128 - log_pawn_hash_table_size) : 0;
   king_hash_mask = log_king_hash_table_size ? mask(128 - log_king_hash_table_size) : 0;
 }
+
+int root_wtm = 1;
+int move_list[move_list_size];
+int *first[max_ply];
+int *last[max_ply];
+int current_move[max_ply];
+int current_phase[max_ply];
+int hash_moves[max_ply];
+int in_check[max_ply];
+PATH principal_variation[max_ply];

@@ -36,3 +36,23 @@ extern uint64_t *king_hash_table;     // king safety scores, or null
 // data.cpp
 void allocate_hash_tables();
 void release_hash_tables();
+
+constexpr int max_ply = 129;           // per-ply arrays cover plies 0..128
+constexpr int move_list_size = 5000;
+
+// A line of moves from the root: path[1..length].
+struct PATH {
+  int from_hash;      // 1 when the line ends in a transposition-table hit
+  int length;         // index of the last valid entry of path
+  int path[max_ply];  // the moves, path[1] first
+};
+
+extern int root_wtm;                        // side to move at the root of the current search
+extern int move_list[move_list_size];       // the move lists of all plies, one stack
+extern int *first[max_ply];                 // start of each ply's moves in move_list
+extern int *last[max_ply];                  // end (exclusive) of each ply's moves
+extern int current_move[max_ply];           // the move being searched at each ply
+extern int current_phase[max_ply];          // selection stage of current_move
+extern int hash_moves[max_ply];             // best move from the table at each ply, 0 if none
+extern int in_check[max_ply];               // 1 when the side to move at that ply is in check
+extern PATH principal_variation[max_ply];   // best line found below each ply

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "book/book.h"
+#include "evaluate/evaluate.h"
 #include "search/search.h"
 
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
@@ -17,6 +18,7 @@ void initialize(int continuing) {
   initialize_masks();
   initialize_random_hash();
   initialize_attack_boards();
+  initialize_pawn_masks();
 
   // Step 2: the start position.
   initialize_chess_board(&position[0]);

@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "evaluate/evaluate.h"
+
 void build_tables() {
   static bool built = false;
   if (built) return;
@@ -12,6 +14,7 @@ void build_tables() {
   initialize_masks();
   initialize_random_hash();
   initialize_attack_boards();
+  initialize_pawn_masks();
 }
 
 int set_position_from_fen(int ply, const std::string &fen) {
