@@ -38,8 +38,8 @@ void initialize(int continuing) {
   int opened = 0;
   if (continuing) {
     int next = free_log_id(1);
-    int last = next ? next - 1 : 299;
-    if (last > 0) opened = open_game_files(last, 1);
+    int last_used = next ? next - 1 : 299;
+    if (last_used > 0) opened = open_game_files(last_used, 1);
     if (!opened) {
       if (log_file) fclose(log_file);
       if (history_file) fclose(history_file);
