@@ -56,3 +56,61 @@ extern int current_phase[max_ply];          // selection stage of current_move
 extern int hash_moves[max_ply];             // best move from the table at each ply, 0 if none
 extern int in_check[max_ply];               // 1 when the side to move at that ply is in check
 extern PATH principal_variation[max_ply];   // best line found below each ply
+
+// Root and search state of the current search.
+extern int root_alpha;            // lower bound of the root window
+extern int root_beta;             // upper bound of the root window
+extern int root_value;            // best root score in the current window
+extern int last_search_value;     // score of the last iteration inside its window
+extern int failed_high;           // 1 while re-searching after a fail high
+extern int failed_low;            // 1 while re-searching after a fail low
+extern int easy_move;             // 1 when the best root move stands out
+extern int iteration_depth;       // depth of the current iteration, 1..64
+extern int last_mate_score;       // root score of the last search that found a mate; 0 at start
+extern int nodes_searched;        // nodes of the current search
+extern int max_search_depth;      // deepest ply reached by the current search
+extern int next_time_check;       // node count of the next clock and keyboard poll
+extern int abort_search;          // 1 when the search must unwind at once
+extern int start_time;            // tenths: clock reading at the start of the search
+extern int end_time;              // tenths: clock reading at the last report
+extern int program_start_time;    // tenths: start of the program's own search
+extern int program_end_time;      // tenths: end of the program's own search
+extern int thinking;              // 1 while searching for the program's own move
+extern int pondering;             // 1 while searching on the opponent's time
+extern char whisper_text[504];    // best line for the whisper lines
+extern int whisper_value;         // its score
+extern int whisper_depth;         // its depth
+
+// iterate.cpp, root.cpp
+int iterate(int wtm);
+void root_move_list(int wtm);
+void search_output(int wtm, int value, int bound);
+
+// search.cpp, history.cpp
+int search(int alpha, int beta, int wtm, int depth, int ply);
+int extend_depth(int ply, int depth, int wtm);
+void history_best(int ply, int depth, int wtm);
+void history_refutation(int ply, int depth, int wtm);
+
+// extend.cpp, extendd.cpp, quiesce.cpp, full.cpp
+int extend(int alpha, int beta, int wtm, int depth, int ply);
+int extend_full(int alpha, int beta, int wtm, int depth, int ply);
+int quiesce(int alpha, int beta, int wtm, int depth, int ply);
+int quiesce_full(int alpha, int beta, int wtm, int depth, int ply);
+int full_width(int ply, int depth, int wtm);
+
+// Counts a node, polls the clock and the keyboard when due; returns 1 when the search must
+// unwind.
+int node_prologue();
+// Prints a trace line for the move being searched at ply, indented by ply; tag names the search.
+void trace_move(int ply, int depth, int wtm, int alpha, const char *tag);
+// Records the moves leading to ply as the line of principal_variation[record].
+void record_path(int record, int ply, int from_hash);
+
+// quiesce.cpp: shared pieces of the frontier searches.
+int frontier_lookup(int ply, int depth, int wtm, int *alpha, int alpha0, int beta, int *result);
+int last_ply_value(int alpha, int beta, int wtm, int ply);
+// full.cpp
+int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band);
+
+#include "search/pending.h"
