@@ -78,10 +78,14 @@ namespace {
 //   bits 24-31  white_passed_files
 
 // Tells whether a hash word was stored under key.
-bool entry_matches(uint64_t entry, uint64_t key) { return (entry & 0xffffffffffffULL) == key >> 16; }
+bool entry_matches(uint64_t entry, uint64_t key) {
+  return (entry & 0xffffffffffffULL) == key >> 16;
+}
 
 // Returns the score held in a hash word.
-int entry_score(uint64_t entry) { return static_cast<int>(entry >> 48) - 32768; }
+int entry_score(uint64_t entry) {
+  return static_cast<int>(entry >> 48) - 32768;
+}
 
 // Packs key and score into a hash word.
 uint64_t make_entry(uint64_t key, int score) {
@@ -89,7 +93,9 @@ uint64_t make_entry(uint64_t key, int score) {
 }
 
 // Returns n, but no more than top: the limit of a table indexed by a count.
-int capped(int n, int top) { return n < top ? n : top; }
+int capped(int n, int top) {
+  return n < top ? n : top;
+}
 
 // Returns the penalty of a backward pawn whose stop square has difference more enemy attackers
 // than defenders; a blocked pawn (enemy pawn ahead on its file) is penalised less.
@@ -217,10 +223,9 @@ int evaluate_pawns(int ply, int, int *black_weak_files, int *white_weak_files,
   // Step 6: store the score and the file sets.
   if (pawn_hash_table) {
     pawn_hash_table[index] = make_entry(p.pawn_hash_key, score);
-    pawn_hash_table_x[index] = static_cast<uint32_t>(black_weak) |
-                               static_cast<uint32_t>(white_weak) << 8 |
-                               static_cast<uint32_t>(black_passed) << 16 |
-                               static_cast<uint32_t>(white_passed) << 24;
+    pawn_hash_table_x[index] =
+        static_cast<uint32_t>(black_weak) | static_cast<uint32_t>(white_weak) << 8 |
+        static_cast<uint32_t>(black_passed) << 16 | static_cast<uint32_t>(white_passed) << 24;
   }
   *black_weak_files = black_weak;
   *white_weak_files = white_weak;
@@ -231,7 +236,8 @@ int evaluate_pawns(int ply, int, int *black_weak_files, int *white_weak_files,
 
 // Scores passed pawns that the enemy king can no longer catch once the enemy has no pieces;
 // when both sides have one, the side that queens at least two moves sooner gets its value.
-int evaluate_passed_pawns(int ply, int side_to_move, int black_passed_files, int white_passed_files) {
+int evaluate_passed_pawns(int ply, int side_to_move, int black_passed_files,
+                          int white_passed_files) {
   const position_entry &p = position[ply];
   int best_white = 0, best_black = 7;
   if (p.white_pieces == 0) {
@@ -438,7 +444,8 @@ int evaluate(int ply, int side_to_move) {
 
   // Step 3: pawn structure and the four file sets.
   int black_weak = 0, white_weak = 0, black_passed = 0, white_passed = 0;
-  score += evaluate_pawns(ply, side_to_move, &black_weak, &white_weak, &black_passed, &white_passed);
+  score +=
+      evaluate_pawns(ply, side_to_move, &black_weak, &white_weak, &black_passed, &white_passed);
 
   // Step 4: passed pawns racing a lone king.
   if ((p.white_pieces == 0 && black_passed) || (p.black_pieces == 0 && white_passed))

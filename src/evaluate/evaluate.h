@@ -3,11 +3,11 @@
 
 #include "board/board.h"
 
-extern int largest_positional_score; // largest |score - material| seen, lazy cut-off margin; default 200
-extern BITBOARD open_files;          // files holding no pawn of either colour, set by every evaluate
+extern int largest_positional_score; // largest |score - material| seen, cut-off margin; default 200
+extern BITBOARD open_files;          // files without pawns, set by every evaluate
 
 // Constant scoring tables, in centipawns.
-extern const int attack_weak_pawns[10]; // penalty by the number of enemy pieces attacking a weak pawn
+extern const int attack_weak_pawns[10]; // penalty by the number of attackers of a weak pawn
 extern const int pawn_isolated[9];      // penalty by the number of isolated pawns of one side
 extern const int pawn_ram[9];           // penalty by the number of rammed pawn pairs
 extern const int king_safety[30];       // penalty by the king's shelter defect count
@@ -15,7 +15,7 @@ extern const int pawn_advance[8];       // pawn placement per rank advanced, by 
 
 // Pawn masks, built once by initialize_pawn_masks.
 extern BITBOARD mask_pawn_isolated[64];   // files beside the pawn's file
-extern BITBOARD mask_pawn_passed_w[64];   // squares ahead on the pawn's and adjacent files, to rank 8
+extern BITBOARD mask_pawn_passed_w[64];   // ahead on the pawn's and adjacent files, to rank 8
 extern BITBOARD mask_pawn_passed_b[64];   // the same towards rank 1
 extern BITBOARD mask_pawn_backward_w[64]; // one and two ranks behind on adjacent files (white)
 extern BITBOARD mask_pawn_backward_b[64]; // one and two ranks behind on adjacent files (black)
@@ -39,17 +39,17 @@ extern BITBOARD white_center_pawns;    // d2, e2
 extern BITBOARD black_center_pawns;    // d7, e7
 
 // Piece placement values by square in centipawns, refilled by pre_evaluate before each search.
-extern int pawn_value_w[64];   // leading pawn of a file
+extern int pawn_value_w[64]; // leading pawn of a file
 extern int pawn_value_b[64];
 extern int knight_value_w[64]; // by ring, edge -10 to centre 8
 extern int knight_value_b[64];
 extern int bishop_value_w[64]; // by ring, edge -10 to centre 4
 extern int bishop_value_b[64];
-extern int rook_value_w[64];   // by file; shown by "display rook" only, never scored
+extern int rook_value_w[64]; // by file; shown by "display rook" only, never scored
 extern int rook_value_b[64];
-extern int queen_value_w[64];  // by ring, edge -4 to centre 4
+extern int queen_value_w[64]; // by ring, edge -4 to centre 4
 extern int queen_value_b[64];
-extern int king_value_w[64];   // by ring, edge -6 to centre 6
+extern int king_value_w[64]; // by ring, edge -6 to centre 6
 extern int king_value_b[64];
 
 // evaluate.cpp

@@ -13,8 +13,8 @@ using Draws = EvaluationTest;
 struct draw_case {
   const char *name;
   const char *fen;
-  int score;    // handed to evaluate_draws, white's view
-  bool drawn;   // replaced by the draw score
+  int score;  // handed to evaluate_draws, white's view
+  bool drawn; // replaced by the draw score
 };
 
 const draw_case draw_cases[] = {
@@ -78,6 +78,10 @@ const piece_case piece_cases[] = {
     {"doubled rooks", "4k3/pp6/8/8/8/8/PP6/3RRK2 w - -", 32, 32},
     // Rook e7 on the seventh with black pawns there and the black king at home: +10 + 10.
     {"rook on the seventh", "6k1/p3R3/8/8/8/8/P7/6K1 w - -", 20, 20},
+    {"rook on the seventh, king on the sixth", "8/p3R3/6k1/8/8/8/P7/6K1 w - -", 20, 20},
+    // The black king on the fifth rank is out of the rook's reach: only the open file counts.
+    {"rook on the seventh, king away", "8/p3R3/8/6k1/8/8/P7/6K1 w - -", 10, 10},
+    {"rook on the seventh, no pawns there", "6k1/4R3/p7/8/8/8/P7/6K1 w - -", 10, 10},
     // Rook e1 behind its passed e-pawn: open-file test fails (a pawn), attacks the open b-h
     // files, +15 behind the passer. The e-pawn's structure terms are not in this sum.
     {"rook behind a passed pawn", "4k3/p7/8/8/4P3/8/P7/4R1K1 w - -", 15, 15},
@@ -98,6 +102,9 @@ const piece_case piece_cases[] = {
     {"knight outpost", "4k3/3p1p2/8/4N3/8/8/7P/4K3 w - -", 24, 24},
     // Queen d4: placement 4; the kings are equally safe, no attack bonus.
     {"centralised queen", "4k3/8/8/8/3Q4/8/8/4K3 w - -", 4, 4},
+    // Kings 6 (g1, full shelter) and -14 (e8, three defects): 20 apart, no queen bonus. Rooks:
+    // a1 +10 and a8 -10 on the open a-file; f1 reaches no open file -8, nor does h8 (+8).
+    {"queen, kings nearly as safe", "r2qk2r/3ppp2/8/8/8/8/5PPP/R2Q1RK1 w - -", 0, 0},
 };
 
 TEST_F(PieceTerms, DriverTerms) {
@@ -107,6 +114,12 @@ TEST_F(PieceTerms, DriverTerms) {
     EXPECT_EQ(piece_terms(1, side), c.early) << c.name;
     move_number = 9;
     EXPECT_EQ(piece_terms(1, side), c.late) << c.name;
+    // The colour-flipped position gives black the same terms.
+    side = set(1, mirror_fen(c.fen));
+    move_number = 8;
+    EXPECT_EQ(piece_terms(1, side), -c.early) << c.name << " flipped";
+    move_number = 9;
+    EXPECT_EQ(piece_terms(1, side), -c.late) << c.name << " flipped";
   }
 }
 
@@ -117,6 +130,10 @@ TEST_F(PieceTerms, OpenFilesAreRecomputed) {
   set(1, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   evaluate(1, 1);
   EXPECT_EQ(open_files, 0ULL);
+  // A file with pawns of one colour only is not open.
+  set(1, "4k3/pp2p3/8/8/8/8/PP3P2/4K2R w - -");
+  evaluate(1, 1);
+  EXPECT_EQ(open_files, file_mask[2] | file_mask[3] | file_mask[6] | file_mask[7]);
 }
 
 TEST_F(PieceTerms, QueenBonusFollowsTheWeakerKing) {
@@ -143,6 +160,11 @@ TEST_F(PieceTerms, LargestPositionalScoreOnlyGrows) {
   int positional = white_view(1, 0) - position[1].material_evaluation;
   EXPECT_EQ(largest_positional_score, positional);
   set(1, "4k3/8/8/8/8/8/8/4K3 w - -");
+  evaluate(1, 1);
+  EXPECT_EQ(largest_positional_score, positional);
+  // The margin is a magnitude: black's race counts as much as white's.
+  largest_positional_score = 200;
+  set(1, mirror_fen("8/8/8/4P3/8/8/8/K6k b - -"));
   evaluate(1, 1);
   EXPECT_EQ(largest_positional_score, positional);
 }
@@ -336,12 +358,37 @@ TEST_F(ScoreCommand, ReviewLinesLeaveOutThePieces) {
   testing::internal::CaptureStdout();
   display_evaluation_terms(0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "material evaluation.........   0.00\n"
-                                                     "development.................   0.00\n"
-                                                     "pawn evaluation.............   0.00\n"
-                                                     "passed pawn evaluation......   0.00\n"
-                                                     "white king safety...........  -0.14\n"
-                                                     "black king safety...........   0.14\n"
-                                                     "total evaluation............   0.00\n");
+                                                    "development.................   0.00\n"
+                                                    "pawn evaluation.............   0.00\n"
+                                                    "passed pawn evaluation......   0.00\n"
+                                                    "white king safety...........  -0.14\n"
+                                                    "black king safety...........   0.14\n"
+                                                    "total evaluation............   0.00\n");
+}
+
+} // namespace
+
+namespace {
+
+using HandMadePositions = EvaluationTest;
+
+TEST_F(HandMadePositions, MoreThanNineAttackersUseTheLastPenalty) {
+  // The weak e4 is attacked by ten black pieces, then eleven: both pay attack_weak_pawns[9],
+  // so the only difference is the extra queen's placement.
+  set(1, "k7/8/3n1n2/2nq1qn1/4P3/2n3n1/3n1n2/7K w - -");
+  ASSERT_EQ(popcnt(position[1].from_attacks[28] & position[1].b_occupied), 10);
+  int ten = piece_terms(1, 1);
+  set(1, "k7/8/3n1n2/2nqqqn1/4P3/2n3n1/3n1n2/7K w - -");
+  int eleven = piece_terms(1, 1);
+  EXPECT_EQ(eleven - ten, -queen_value_b[36]);
+}
+
+TEST_F(HandMadePositions, MissingKingsScoreNoKingSafety) {
+  set(1, "8/pppppppp/8/8/8/8/PPPPPPPP/8 w - -");
+  EXPECT_EQ(evaluate(1, 1), 0);
+  // Only black's king is there: its safety alone counts, against black.
+  set(1, "4k3/pppppppp/8/8/8/8/PPPPPPPP/8 w - -");
+  EXPECT_EQ(evaluate(1, 1), -evaluate_king_safety_b(1, 60));
 }
 
 } // namespace

@@ -42,21 +42,22 @@ inline std::string mirror_fen(const std::string &fen) {
   for (size_t i = ranks.size(); i-- > 0;) {
     for (char c : ranks[i])
       flipped += std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
-                                                              : static_cast<char>(std::toupper(c));
+                                                             : static_cast<char>(std::toupper(c));
     if (i) flipped += '/';
   }
   std::string rights;
   for (char c : castling)
-    rights += c == '-' ? c
-                       : std::isupper(static_cast<unsigned char>(c))
-                             ? static_cast<char>(std::tolower(c))
-                             : static_cast<char>(std::toupper(c));
+    rights += c == '-'                                      ? c
+              : std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                            : static_cast<char>(std::toupper(c));
   if (enpassant.size() == 2) enpassant[1] = static_cast<char>('1' + ('8' - enpassant[1]));
   return flipped + (side == "w" ? " b " : " w ") + rights + " " + enpassant;
 }
 
 // Returns the square of s seen from the other side of the board.
-inline int mirror_square(int s) { return s ^ 56; }
+inline int mirror_square(int s) {
+  return s ^ 56;
+}
 
 // Builds the tables once, and for every test puts the globals the evaluation reads into a known
 // state with the pawn and king hash tables switched off; restores them afterwards.
@@ -129,7 +130,8 @@ protected:
   };
   static pawn_result pawns(int ply) {
     pawn_result r{};
-    r.score = evaluate_pawns(ply, 1, &r.black_weak, &r.white_weak, &r.black_passed, &r.white_passed);
+    r.score =
+        evaluate_pawns(ply, 1, &r.black_weak, &r.white_weak, &r.black_passed, &r.white_passed);
     return r;
   }
 

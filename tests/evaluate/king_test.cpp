@@ -52,9 +52,11 @@ TEST_F(KingSafety, EndingScoresCentralisation) {
     const char *fen;
     int middle_game;
   } rows[] = {
-      {"r2qk3/8/8/8/8/8/5PPP/6K1 w - -", 0},  // 14 points
-      {"r3k2r/8/8/8/8/8/5PPP/6K1 w - -", 0},  // 10 points
-      {"rn1qk3/8/8/8/8/8/5PPP/6K1 w - -", 1}, // 17 points
+      {"r2qk3/8/8/8/8/8/5PPP/6K1 w - -", 0},   // 14 points
+      {"r3k2r/8/8/8/8/8/5PPP/6K1 w - -", 0},   // 10 points
+      {"rn1qk3/8/8/8/8/8/5PPP/6K1 w - -", 1},  // 17 points
+      {"1nbqk3/8/8/8/8/8/5PPP/6K1 w - -", 0},  // 15 points
+      {"1nbqk2r/8/8/8/8/8/5PPP/6K1 w - -", 1}, // 20 points
       {"3k4/8/8/8/8/8/5PPP/6K1 w - -", 0},
   };
   const int g1 = 6, e4 = 28;
@@ -63,6 +65,9 @@ TEST_F(KingSafety, EndingScoresCentralisation) {
     EXPECT_EQ(evaluate_king_safety_w(1, g1), r.middle_game ? 6 : -6) << r.fen;
     // On e4 the d- and e-files are open: 3 + 6 + 6 defects in the middle game.
     EXPECT_EQ(evaluate_king_safety_w(1, e4), r.middle_game ? -king_safety[15] - 6 : 6) << r.fen;
+    // The black king of the flipped position is judged by white's pieces alike.
+    set(1, mirror_fen(r.fen));
+    EXPECT_EQ(evaluate_king_safety_b(1, mirror_square(g1)), r.middle_game ? 6 : -6) << r.fen;
   }
 }
 

@@ -14,25 +14,35 @@ struct structure_case {
   const char *name;
   const char *fen;
   int score, white_weak, black_weak, white_passed, black_passed;
+  bool mirrors; // the colour-flipped position scores the negated result with swapped sets
 };
 
 const structure_case structure_cases[] = {
     // c3: placement 2, isolated on a free file -10, passed alone 4*2; two isolated pawns -15.
-    {"doubled isolated", "4k3/8/8/8/8/2P5/2P5/4K3 w - -", -15, file_c, 0, file_c, 0},
+    {"doubled isolated", "4k3/8/8/8/8/2P5/2P5/4K3 w - -", -15, file_c, 0, file_c, 0, true},
     // d4 +6, passed with a neighbour +30; e2 +2, backward, e3 hit by f4, nothing ahead -10;
     // f4 -4, isolated on a free file +10, one isolated pawn +5.
-    {"backward, free file", "4k3/8/8/8/3P1p2/8/4P3/4K3 w - -", 39, file_e, file_f, file_d, 0},
+    {"backward, free file", "4k3/8/8/8/3P1p2/8/4P3/4K3 w - -", 39, file_e, file_f, file_d, 0, true},
     // d4 +6; e2 +2, backward with e6 ahead -6; e6 -4, backward (e5 hit by d4) with e2 ahead +6;
     // f4 -4 (e6 beside it); no passed or isolated pawns.
-    {"backward, blocked file", "4k3/8/4p3/8/3P1p2/8/4P3/4K3 w - -", 0, file_e, file_e, 0, 0},
+    {"backward, blocked file", "4k3/8/4p3/8/3P1p2/8/4P3/4K3 w - -", 0, file_e, file_e, 0, 0, true},
+    // As above but d7 stands beside e6, so only white's e2 is backward: d4 +6, d7 -2 (its
+    // stop squares d6 and d5 are quiet and covered), e2 +2 -6, e6 -4, f4 -4.
+    {"one blocked backward pawn", "4k3/3p4/4p3/8/3P1p2/8/4P3/4K3 w - -", -8, file_e, 0, 0, 0, true},
     // As above but e3 is quiet and e4 is hit by f5: the unmoved pawn is judged on e4, -10.
     // d4 +6 +30; e2 +2 -10; f5 -3 +10 +5.
-    {"backward after a double step", "4k3/8/8/5p2/3P4/8/4P3/4K3 w - -", 40, file_e, file_f,
-     file_d, 0},
+    {"backward after a double step", "4k3/8/8/5p2/3P4/8/4P3/4K3 w - -", 40, file_e, file_f, file_d,
+     0, true},
+    // Black's doubled e-pawns are tested for backwardness at the rear one, e7, whose stop
+    // square e6 is hit by d5 (+10; white's leading pawn would be tested instead). d5: +8,
+    // isolated on a free file -10, one isolated pawn -5. e5 -6, passed with f3 beside it -30;
+    // f3 -5, passed with a neighbour -50.
+    {"black backward at its rear pawn", "4k3/4p3/8/3Pp3/8/5p2/8/4K3 w - -", -88, file_d, file_e, 0,
+     file_e | file_f, false},
     // The start position: placement sums to zero for each side, nothing weak or passed.
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 0, 0, 0, 0, 0},
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 0, 0, 0, 0, 0, true},
     // No pawns: nothing at all.
-    {"no pawns", "4k3/8/8/8/8/8/8/R3K3 w - -", 0, 0, 0, 0, 0},
+    {"no pawns", "4k3/8/8/8/8/8/8/R3K3 w - -", 0, 0, 0, 0, 0, true},
 };
 
 TEST_F(PawnStructure, ScoresAndFileSets) {
@@ -44,6 +54,14 @@ TEST_F(PawnStructure, ScoresAndFileSets) {
     EXPECT_EQ(r.black_weak, c.black_weak) << c.name;
     EXPECT_EQ(r.white_passed, c.white_passed) << c.name;
     EXPECT_EQ(r.black_passed, c.black_passed) << c.name;
+    if (!c.mirrors) continue;
+    set(1, mirror_fen(c.fen));
+    pawn_result m = pawns(1);
+    EXPECT_EQ(m.score, -c.score) << c.name << " flipped";
+    EXPECT_EQ(m.white_weak, c.black_weak) << c.name << " flipped";
+    EXPECT_EQ(m.black_weak, c.white_weak) << c.name << " flipped";
+    EXPECT_EQ(m.white_passed, c.black_passed) << c.name << " flipped";
+    EXPECT_EQ(m.black_passed, c.white_passed) << c.name << " flipped";
   }
 }
 
@@ -115,6 +133,7 @@ const race_case race_cases[] = {
     {"black pawn unstoppable", "K7/8/8/8/3p4/8/8/7k w - -", -640},
     {"white two moves ahead of black", "K7/8/1P6/6p1/8/8/8/7k w - -", 650},
     {"races too close to call", "K7/8/8/1P6/6p1/8/8/7k w - -", 0},
+    {"white only one move ahead", "K7/8/1P6/8/6p1/8/8/7k w - -", 0},
     {"black two moves ahead of white", "K7/8/8/1P6/8/8/6p1/7k w - -", -660},
     {"no passed pawn", "4k3/4p3/8/8/8/8/4P3/4K3 w - -", 0},
 };
@@ -124,6 +143,11 @@ TEST_F(PawnStructure, PassedPawnRaces) {
     int side = set(1, c.fen);
     pawn_result r = pawns(1);
     EXPECT_EQ(evaluate_passed_pawns(1, side, r.black_passed, r.white_passed), c.expected) << c.name;
+    // The colour-flipped race, with the other side to move, is worth as much to the other side.
+    side = set(1, mirror_fen(c.fen));
+    r = pawns(1);
+    EXPECT_EQ(evaluate_passed_pawns(1, side, r.black_passed, r.white_passed), -c.expected)
+        << c.name << " flipped";
   }
 }
 

@@ -10,7 +10,9 @@ namespace {
 using PieceTables = EvaluationTest;
 
 // Square number of algebraic text such as "e4".
-int sq(const char *name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+int sq(const char *name) {
+  return (name[1] - '1') * 8 + (name[0] - 'a');
+}
 
 TEST_F(PieceTables, PlacementValues) {
   struct row {
@@ -18,15 +20,15 @@ TEST_F(PieceTables, PlacementValues) {
     const char *square;
     int value;
   } rows[] = {
-      {pawn_value_w, "e4", 6},    {pawn_value_w, "a7", -12}, {pawn_value_b, "e5", 6},
-      {pawn_value_b, "h2", -12},  {pawn_value_w, "c2", 1},   {pawn_value_w, "g3", -2},
+      {pawn_value_w, "e4", 6},     {pawn_value_w, "a7", -12}, {pawn_value_b, "e5", 6},
+      {pawn_value_b, "h2", -12},   {pawn_value_w, "c2", 1},   {pawn_value_w, "g3", -2},
       {knight_value_w, "a1", -10}, {knight_value_w, "b2", 3}, {knight_value_w, "c3", 6},
-      {knight_value_w, "d4", 8},  {knight_value_b, "e5", 8}, {knight_value_b, "h5", -10},
+      {knight_value_w, "d4", 8},   {knight_value_b, "e5", 8}, {knight_value_b, "h5", -10},
       {bishop_value_w, "a8", -10}, {bishop_value_w, "g7", 2}, {bishop_value_b, "c6", 3},
-      {bishop_value_b, "e4", 4},  {queen_value_w, "d1", -4}, {queen_value_b, "f3", 3},
-      {queen_value_w, "d5", 4},   {king_value_w, "g1", -6},  {king_value_b, "e5", 6},
-      {king_value_b, "b7", -2},   {king_value_w, "f6", 2},   {rook_value_w, "a5", 0},
-      {rook_value_w, "b1", 1},    {rook_value_b, "c8", 2},   {rook_value_b, "e4", 3},
+      {bishop_value_b, "e4", 4},   {queen_value_w, "d1", -4}, {queen_value_b, "f3", 3},
+      {queen_value_w, "d5", 4},    {king_value_w, "g1", -6},  {king_value_b, "e5", 6},
+      {king_value_b, "b7", -2},    {king_value_w, "f6", 2},   {rook_value_w, "a5", 0},
+      {rook_value_w, "b1", 1},     {rook_value_b, "c8", 2},   {rook_value_b, "e4", 3},
       {rook_value_w, "h7", 0},
   };
   for (const row &r : rows) EXPECT_EQ(r.table[sq(r.square)], r.value) << r.square;
@@ -46,9 +48,9 @@ TEST_F(PieceTables, PreEvaluateRebuildsTheTables) {
 }
 
 TEST_F(PieceTables, FixedSquareSets) {
-  EXPECT_EQ(mask_knight_outpost_w, squares({sq("c5"), sq("d5"), sq("e5"), sq("f5"), sq("c6"),
-                                            sq("d6"), sq("e6"), sq("f6"), sq("c7"), sq("d7"),
-                                            sq("e7"), sq("f7")}));
+  EXPECT_EQ(mask_knight_outpost_w,
+            squares({sq("c5"), sq("d5"), sq("e5"), sq("f5"), sq("c6"), sq("d6"), sq("e6"), sq("f6"),
+                     sq("c7"), sq("d7"), sq("e7"), sq("f7")}));
   for (int s = 0; s < 64; s++) {
     bool white = mask_knight_outpost_w & set_mask[s];
     bool black = mask_knight_outpost_b & set_mask[mirror_square(s)];
@@ -125,7 +127,8 @@ TEST_F(PieceTables, DisplayChoosesTablesByPrefix) {
   for (const row &r : rows) EXPECT_EQ(count_of(capture_tables(r.word), header), r.tables) << r.word;
 
   std::string knight_then_king = capture_tables("k");
-  std::string knight_line = "-10 -10 -10 -10 -10 -10 -10 -10     -10 -10 -10 -10 -10 -10 -10 -10 \n";
+  std::string knight_line =
+      "-10 -10 -10 -10 -10 -10 -10 -10     -10 -10 -10 -10 -10 -10 -10 -10 \n";
   std::string king_line = " -6  -6  -6  -6  -6  -6  -6  -6      -6  -6  -6  -6  -6  -6  -6  -6 \n";
   ASSERT_NE(knight_then_king.find(knight_line), std::string::npos);
   ASSERT_NE(knight_then_king.find(king_line), std::string::npos);
@@ -133,7 +136,8 @@ TEST_F(PieceTables, DisplayChoosesTablesByPrefix) {
 
   std::string rook = capture_tables("rook");
   EXPECT_EQ(rook.substr(0, header.size()), header);
-  EXPECT_EQ(count_of(rook, "  0   1   2   3   3   2   1   0       0   1   2   3   3   2   1   0 \n"), 8);
+  EXPECT_EQ(
+      count_of(rook, "  0   1   2   3   3   2   1   0       0   1   2   3   3   2   1   0 \n"), 8);
 }
 
 TEST_F(PieceTables, DisplayPawnShowsWeakFiles) {
