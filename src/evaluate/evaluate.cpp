@@ -380,7 +380,7 @@ static int castling_cost_b(int ply) {
 }
 
 // Scores the opening from white's view: an early queen, blocked and unmoved centre pawns and
-// castling. part 0 gives both sides' terms; otherwise only the root side's term.
+// castling. A zero part gives both sides' terms, any other only the root side's term.
 int evaluate_development(int ply, int part) {
   const position_entry &p = position[ply];
   int w = 0, b = 0;
