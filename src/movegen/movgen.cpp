@@ -159,7 +159,8 @@ int *generate_passed_pawn_pushes(int ply, int wtm, int *list) {
 // Writes the moves that may answer a check: king moves to squares the opponent does not attack
 // and, in single check, captures of the checker and moves onto the interposition squares in
 // target. Promotions are written as queen and knight only. A pawn checker does not x-ray past
-// the king, so the step away from it along its diagonal stays open to the king.
+// the king, so the step away from it along its diagonal stays open to the king; a double pawn
+// push may interpose.
 int *generate_check_evasions(int ply, int wtm, BITBOARD target, int checkers, int checker_square,
                              int check_direction, int king_sq, int *list) {
   (void)checker_square; // the checker is found again from the king's attackers
@@ -189,10 +190,11 @@ int *generate_check_evasions(int ply, int wtm, BITBOARD target, int checkers, in
     list = add_kind_moves(p, p.w_bishop, bishop, target, list);
     list = add_kind_moves(p, p.w_rook, rook, target, list);
     list = add_kind_moves(p, p.w_queen, queen, target, list);
-    // Step 5: pawn pushes onto interposition squares.
+    // Step 5: pawn pushes onto interposition squares. A double push passes over a square
+    // that need only be empty: it is never itself on the line to the checker.
     BITBOARD push_targets = target & ~occupied;
     BITBOARD single = (p.w_pawn >> 8) & push_targets;
-    BITBOARD two = ((single & rank_mask[2]) >> 8) & push_targets;
+    BITBOARD two = ((((p.w_pawn >> 8) & ~occupied) & rank_mask[2]) >> 8) & push_targets;
     list = add_pawn_moves(p, two, -16, evasion_promotions, list);
     list = add_pawn_moves(p, single, -8, evasion_promotions, list);
     // Step 6: pawn captures; en passant when the pawn that just advanced is the checker.
@@ -226,10 +228,11 @@ int *generate_check_evasions(int ply, int wtm, BITBOARD target, int checkers, in
     list = add_kind_moves(p, p.b_bishop, bishop, target, list);
     list = add_kind_moves(p, p.b_rook, rook, target, list);
     list = add_kind_moves(p, p.b_queen, queen, target, list);
-    // Step 5: pawn pushes onto interposition squares.
+    // Step 5: pawn pushes onto interposition squares. A double push passes over a square
+    // that need only be empty: it is never itself on the line to the checker.
     BITBOARD push_targets = target & ~occupied;
     BITBOARD single = (p.b_pawn << 8) & push_targets;
-    BITBOARD two = ((single & rank_mask[5]) << 8) & push_targets;
+    BITBOARD two = ((((p.b_pawn << 8) & ~occupied) & rank_mask[5]) << 8) & push_targets;
     list = add_pawn_moves(p, two, 16, evasion_promotions, list);
     list = add_pawn_moves(p, single, 8, evasion_promotions, list);
     // Step 6: pawn captures; en passant when the pawn that just advanced is the checker.
