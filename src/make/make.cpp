@@ -10,8 +10,8 @@
 
 namespace {
 
-// The eight steps; entry i + 4 (mod 8) is the opposite of entry i.
-const int ray_steps[8] = {1, 7, 8, 9, -1, -7, -8, -9};
+// The rays of the steps +1, +7, +8, +9, -1, -7, -8, -9; entry (i + 4) & 7 is the opposite
+// of entry i, and the odd entries are the diagonals.
 BITBOARD *const ray_masks[8] = {mask_plus1dir,  mask_plus7dir,  mask_plus8dir,  mask_plus9dir,
                                 mask_minus1dir, mask_minus7dir, mask_minus8dir, mask_minus9dir};
 
@@ -55,7 +55,7 @@ void copy_record(position_entry &to, const position_entry &from) {
         to_square(move), captured_piece(move));
   print(1, "ply=%d\n", ply);
   if (log_file) {
-    // The scratch records sit above the search path, so both neighbours must exist.
+    // The game record has no record below it; the scratch records have no move of their own.
     if (ply >= 1) {
       fprintf(log_file, "position[ply-1]=\n");
       display_chess_board(log_file, position[ply - 1]);
