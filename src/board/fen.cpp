@@ -136,7 +136,7 @@ int read_fen(int ply, const char *fen, const char **error) {
   last_irreversible_move = saved_history;
   // The side that has just moved may not have left its king attacked.
   BITBOARD resting_king = wtm ? record.b_king : record.w_king;
-  if (record.from_attacks[first_one(resting_king)] &
+  if (resting_king && record.from_attacks[first_one(resting_king)] &
       (wtm ? record.w_occupied : record.b_occupied)) {
     *error = "the side not to move is in check";
     return -1;
