@@ -7,6 +7,7 @@
 #include <new>
 
 #include "board/board.h"
+#include "evaluate/evaluate.h"
 #include "search/search.h"
 #include "time/time.h"
 
@@ -272,7 +273,8 @@ int command_display(int from_word, const char *word) {
     display_chess_board(stdout, position[0]);
     return 1;
   }
-  return not_available("display of the piece tables", 1);
+  display_piece_tables(value);
+  return 1;
 }
 
 // Consumes the rest of the line and, when commands come from a file, shows it.
@@ -579,6 +581,12 @@ int command_time(int from_word, const char *word) {
   return 1;
 }
 
+// Shows the terms of the evaluation of the game position.
+int command_score(int, const char *) {
+  display_score_breakdown();
+  return 1;
+}
+
 // Commands whose subsystems are not part of the program yet.
 int command_annotate(int from_word, const char *) { return not_available("annotate", from_word); }
 int command_book(int from_word, const char *) { return not_available("book", from_word); }
@@ -587,7 +595,6 @@ int command_read(int from_word, const char *) { return not_available("read", fro
 int command_reset(int from_word, const char *) { return not_available("reset", from_word); }
 int command_review(int from_word, const char *) { return not_available("review", from_word); }
 int command_savegame(int from_word, const char *) { return not_available("savegame", from_word); }
-int command_score(int from_word, const char *) { return not_available("score", from_word); }
 int command_test(int from_word, const char *) { return not_available("test", from_word); }
 
 // When a command is refused while the program searches.

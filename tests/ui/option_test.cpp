@@ -105,7 +105,7 @@ TEST_F(Option, DispatchOrderDecidesShortWords) {
       {"res", "reset: not available yet.\n"},
       {"rev", "review: not available yet.\n"},
       {"s", "savegame: not available yet.\n"},
-      {"sc", "score: not available yet.\n"},
+      {"sc", "material evaluation.........   0.00\n"},
       {"an", "annotate: not available yet.\n"},
       {"te", "test: not available yet.\n"},
       {"bo", "book: not available yet.\n"},
@@ -125,6 +125,25 @@ TEST_F(Option, DispatchOrderDecidesShortWords) {
     EXPECT_EQ(run(word, "\n", &result), "") << word;
     EXPECT_EQ(result, 0) << word;
   }
+}
+
+TEST_F(Option, BoardTablesAndScore) {
+  const std::string header = "              white                               black\n";
+  auto count = [](const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+  };
+  // "k" names both the knight and the king tables; "pawn" adds the weak-file lines.
+  EXPECT_EQ(count(run("display", " k\n"), header), 2u);
+  std::string pawns = run("display", " pawn\n");
+  EXPECT_EQ(count(pawns, header), 1u);
+  EXPECT_NE(pawns.find("               weak                                weak\n"), std::string::npos);
+  // The breakdown of the start position: eight lines, all balanced.
+  std::string score = run("score");
+  EXPECT_EQ(count(score, "\n"), 8u) << score;
+  EXPECT_EQ(score.rfind("material evaluation.........   0.00\n", 0), 0u) << score;
+  EXPECT_NE(score.find("total evaluation............"), std::string::npos);
 }
 
 TEST_F(Option, SideAndSettingWords) {
