@@ -65,6 +65,12 @@ void initialize(int continuing) {
   allocate_hash_tables();
 }
 
+// Tells whether a move is legal for the side to move in the game position: its text reads
+// back as the same legal move.
+static bool still_legal(int move) {
+  return same_move(input_move(output_move(move, 0, wtm), 0, wtm, 1), move);
+}
+
 // Runs one move of the opponent (or a request to move now) and then the program's reply, for
 // ever; the "end" and "quit" commands and the end of the standard input leave the program.
 void main_loop() {
@@ -92,7 +98,7 @@ void main_loop() {
         print(0, "word too long, ignored.\n");
         continue;
       }
-      if (ponder_move && strcmp(input, ".") == 0) {
+      if (ponder_move && strcmp(input, ".") == 0 && still_legal(ponder_move)) {
         made_predicted_move = 1;
         opponent_end_time = get_time(1);
       }
@@ -140,6 +146,7 @@ void main_loop() {
       write_game_record(2 * (move_number - 1) + (wtm ? 0 : 1), output_move(move, 0, wtm));
       if (ics) printf("%d. %s\n", move_number, output_move_ics(move, 0, wtm));
       make_game_move(move, wtm);
+      ponder_move = 0;
       if (repetition_draw(wtm)) print(0, "game is a draw by repetition\n");
       wtm = !wtm;
       if (wtm) move_number++;
