@@ -11,7 +11,7 @@ namespace {
 // Piece letters of the editor: a letter's index divided by two is its piece code.
 const char edit_letters[] = "  PpNnBbRrQqKk";
 
-}  // namespace
+} // namespace
 
 // Edits the game position word by word from input_stream ("white", "black", "#" to clear,
 // "c" to switch colour, piece-file-rank words such as Ke8 to place) until "end", "." or the

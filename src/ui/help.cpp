@@ -202,8 +202,7 @@ const char *const time_page[] = {
 };
 
 // Prints a page line by line, pausing at each pause mark; padded pages get a right margin.
-template <size_t n>
-void show(const char *const (&page)[n], bool padded = false) {
+template <size_t n> void show(const char *const (&page)[n], bool padded = false) {
   for (const char *line : page) {
     if (line == pause) {
       printf("more...");
@@ -224,7 +223,7 @@ bool prefix_of(const char *name, const char *word) {
   return word[0] && strncmp(name, word, strlen(word)) == 0;
 }
 
-}  // namespace
+} // namespace
 
 // The "help" command: a topic after a blank on the same line (or after "=" in the word form)
 // selects a page, otherwise the command summary is shown.

@@ -29,14 +29,14 @@ int piece_code(char c) {
 
 // What a move text says about its move; -1 marks a field the text leaves open.
 struct constraints {
-  int piece = 0;        // 0 not given, 1..6 the piece, -1 the origin part is unreadable
+  int piece = 0; // 0 not given, 1..6 the piece, -1 the origin part is unreadable
   int from_file = -1;
   int from_rank = -1;
   int to_file = -1;
   int to_rank = -1;
-  int capture = 0;      // 1: the move must capture
-  int promote = 0;      // 0 not required, else the promotion piece (-1: one no move has)
-  int lower_b = 0;      // 1: a leading "b" may be a bishop or the file of a pawn
+  int capture = 0; // 1: the move must capture
+  int promote = 0; // 0 not required, else the promotion piece (-1: one no move has)
+  int lower_b = 0; // 1: a leading "b" may be a bishop or the file of a pawn
 };
 
 // Generates every move of the side in position[129] into the candidate list; returns the count.
@@ -177,7 +177,7 @@ int castling_text(const char *text, int wtm, constraints *c) {
   return 1;
 }
 
-}  // namespace
+} // namespace
 
 // Returns the one legal move of side wtm in position[ply] that an algebraic text names, or 0
 // (with a message unless silent) when it names none or several. Every move is generated and

@@ -165,6 +165,7 @@ void main_loop() {
   }
 }
 
+// Starts the program: tables and files, the command-line words, the banner, the game.
 int main(int argc, char **argv) {
   input_stream = stdin;
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;

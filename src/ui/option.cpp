@@ -20,7 +20,9 @@ constexpr int argument_size = 200;
 constexpr int max_log_table_size = 26;
 
 // Tells whether the program is searching on its own time or on the opponent's.
-bool busy() { return thinking || pondering; }
+bool busy() {
+  return thinking || pondering;
+}
 
 // Reads a command's one argument (see option_get).
 void argument(int from_word, const char *word, char *value) {
@@ -258,7 +260,8 @@ int command_white(int, const char *) {
 
 // Shows the time left on the program's clock.
 int command_clock(int, const char *) {
-  printf("time remaining on clock is %s.\n", display_time(10u * static_cast<unsigned>(tc_time_remaining)));
+  printf("time remaining on clock is %s.\n",
+         display_time(10u * static_cast<unsigned>(tc_time_remaining)));
   return 1;
 }
 
@@ -285,13 +288,16 @@ int command_echo(int, const char *) {
   return 1;
 }
 
+// Runs the board editor.
 int command_edit(int, const char *) {
   edit();
   return 1;
 }
 
 // Ends the program ("end" and "quit").
-int command_end(int, const char *) { end_program(); }
+int command_end(int, const char *) {
+  end_program();
+}
 
 // Returns from an input file to the stream read before it.
 int command_exit(int, const char *) {
@@ -328,6 +334,7 @@ int command_hashp(int from_word, const char *word) {
   return 1;
 }
 
+// Shows the command summary or a help page.
 int command_help(int from_word, const char *word) {
   help(from_word, word);
   return 1;
@@ -455,37 +462,42 @@ int command_new(int, const char *) {
   return 1;
 }
 
-// Numeric settings with their confirmations.
+// Sets the null-move depth reduction.
 int command_null(int from_word, const char *word) {
   null_move_depth = numeric_argument(from_word, word);
   print(0, "null move reduces search by %d ply(s).\n", null_move_depth);
   return 1;
 }
 
+// Sets the node count before search output.
 int command_noise(int from_word, const char *word) {
   noise_level = numeric_argument(from_word, word);
   print(0, "noise level set to %d.\n", noise_level);
   return 1;
 }
 
+// Sets the fixed search depth.
 int command_sd(int from_word, const char *word) {
   search_depth = numeric_argument(from_word, word);
   print(0, "search depth set to %d.\n", search_depth);
   return 1;
 }
 
+// Sets the selective search depth.
 int command_selective(int from_word, const char *word) {
   selective_search_depth = numeric_argument(from_word, word);
   print(0, "selective search depth set to %d.\n", selective_search_depth);
   return 1;
 }
 
+// Sets the fixed search time in seconds.
 int command_st(int from_word, const char *word) {
   search_time_limit = numeric_argument(from_word, word);
   print(0, "search time set to %d.\n", search_time_limit);
   return 1;
 }
 
+// Sets the console verbosity.
 int command_verbose(int from_word, const char *word) {
   verbosity_level = numeric_argument(from_word, word);
   print(0, "verbosity set to %d.\n", verbosity_level);
@@ -588,14 +600,30 @@ int command_score(int, const char *) {
 }
 
 // Commands whose subsystems are not part of the program yet.
-int command_annotate(int from_word, const char *) { return not_available("annotate", from_word); }
-int command_book(int from_word, const char *) { return not_available("book", from_word); }
-int command_history(int from_word, const char *) { return not_available("history", from_word); }
-int command_read(int from_word, const char *) { return not_available("read", from_word); }
-int command_reset(int from_word, const char *) { return not_available("reset", from_word); }
-int command_review(int from_word, const char *) { return not_available("review", from_word); }
-int command_savegame(int from_word, const char *) { return not_available("savegame", from_word); }
-int command_test(int from_word, const char *) { return not_available("test", from_word); }
+int command_annotate(int from_word, const char *) {
+  return not_available("annotate", from_word);
+}
+int command_book(int from_word, const char *) {
+  return not_available("book", from_word);
+}
+int command_history(int from_word, const char *) {
+  return not_available("history", from_word);
+}
+int command_read(int from_word, const char *) {
+  return not_available("read", from_word);
+}
+int command_reset(int from_word, const char *) {
+  return not_available("reset", from_word);
+}
+int command_review(int from_word, const char *) {
+  return not_available("review", from_word);
+}
+int command_savegame(int from_word, const char *) {
+  return not_available("savegame", from_word);
+}
+int command_test(int from_word, const char *) {
+  return not_available("test", from_word);
+}
 
 // When a command is refused while the program searches.
 enum busy_rule { always = 0, not_while_searching = 1, not_while_pondering = 2 };
@@ -656,7 +684,7 @@ const command commands[] = {
     {"white", command_white, not_while_searching},
 };
 
-}  // namespace
+} // namespace
 
 // Returns 1 when word is a non-empty prefix of name (the whole name included), else 0.
 int option_match(const char *name, const char *word) {

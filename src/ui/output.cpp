@@ -17,7 +17,7 @@ bool reads_back(const char *text, int ply, int wtm, int move) {
   return same_move(input_move(text, ply, wtm, 1), move);
 }
 
-}  // namespace
+} // namespace
 
 // Returns the algebraic text of a move of side wtm in position[ply]: "o-o", "o-o-o", "null", or
 // the first of the shortened forms (e4, ed, exd5, Nf3, Ngf3, N1f3, ...) that the move parser

@@ -12,7 +12,10 @@ namespace {
 // Board letters: a letter's index less 6 is the value stored in the board ("@" is empty).
 const char board_letters[] = "kqrbnp@PNBRQK";
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// Tells whether c is a blank or a tab.
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Tells whether the board supports a castling right: king and rook on their home squares.
 bool castling_supported(const int *board, int white, int queen_side) {
@@ -26,12 +29,11 @@ bool castling_supported(const int *board, int white, int queen_side) {
 // pawn push) with side wtm to move: empty, the pushed enemy pawn in front of it and the
 // pawn's start square behind it empty.
 bool enpassant_supported(const int *board, int s, int wtm) {
-  if (wtm)
-    return (s >> 3) == 5 && board[s] == 0 && board[s - 8] == -pawn && board[s + 8] == 0;
+  if (wtm) return (s >> 3) == 5 && board[s] == 0 && board[s - 8] == -pawn && board[s + 8] == 0;
   return (s >> 3) == 2 && board[s] == 0 && board[s + 8] == pawn && board[s - 8] == 0;
 }
 
-}  // namespace
+} // namespace
 
 // Returns why a position cannot be played from with side wtm to move, or null when it can:
 // each side needs one king, no pawn may stand on the first or last rank, no side may have

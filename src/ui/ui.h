@@ -30,7 +30,7 @@ extern int ponder_completed;      // 1 when the last ponder search ran to its en
 extern int made_predicted_move;   // 1 when the opponent played ponder_move
 extern int opponent_start_time;   // wall clock when the opponent's turn began, tenths
 extern int opponent_end_time;     // wall clock when the opponent's move arrived, tenths
-extern int command_line_words;    // 1 while start-up runs the command-line words: stdin reads as empty
+extern int command_line_words;    // 1 while command-line words run: stdin reads as empty
 
 // display.cpp
 void print(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -19,7 +19,9 @@ FILE *saved_streams[max_input_depth];
 int saved_count = 0;
 
 // Tells whether a file of that name exists (whether or not it can be read).
-bool file_exists(const char *name) { return access(name, F_OK) == 0; }
+bool file_exists(const char *name) {
+  return access(name, F_OK) == 0;
+}
 
 // Reads one character; the standard input reads as ended while the command-line words run,
 // so that a command given there never waits for the keyboard or eats what is typed later.
@@ -28,11 +30,16 @@ int next_char(FILE *stream) {
   return getc(stream);
 }
 
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
+// Tells whether c separates words on a line, or words at all.
+bool is_blank(int c) {
+  return c == ' ' || c == '\t';
+}
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
-}  // namespace
+} // namespace
 
 // Returns the first number from `from` to 299 for which neither log.N nor game.N exists,
 // or 0 when every number is taken. An existing game file is never overwritten.
@@ -110,11 +117,15 @@ int read_line(FILE *stream, char *line, int size, int skip_blanks) {
 
 // Consumes the character after a command word and tells whether it was a blank, which means
 // that an argument follows on the same line.
-int blank_follows(FILE *stream) { return is_blank(next_char(stream)); }
+int blank_follows(FILE *stream) {
+  return is_blank(next_char(stream));
+}
 
 // Waits for one key on the console (the standard input, also while commands come from a
 // file); returns it, or EOF when the console has ended.
-int console_key() { return next_char(stdin); }
+int console_key() {
+  return next_char(stdin);
+}
 
 // Makes file the input stream, keeping the current one to return to. Returns 0, leaving
 // everything as it was, when too many input files are already stacked.
@@ -173,7 +184,8 @@ void write_game_record(int half_move, const char *text) {
 // side-to-move parity of the entries), leaving room for this move and a ponder move.
 void make_game_move(int move, int wtm) {
   while (last_irreversible_move > repetition_list_size - 4) {
-    memmove(repetition_list, repetition_list + 2, (repetition_list_size - 2) * sizeof(repetition_list[0]));
+    memmove(repetition_list, repetition_list + 2,
+            (repetition_list_size - 2) * sizeof(repetition_list[0]));
     last_irreversible_move -= 2;
   }
   make_move_root(move, wtm);

@@ -94,13 +94,21 @@ TEST_F(Console, ForceModeInIcsMode) {
   EXPECT_EQ(read_file(dir / "game.1").size(), 31u);
 }
 
-TEST_F(Console, CommandSession) { check_transcript("commands", "hash=16"); }
+TEST_F(Console, CommandSession) {
+  check_transcript("commands", "hash=16");
+}
 
-TEST_F(Console, MoveMessages) { check_transcript("bad_moves"); }
+TEST_F(Console, MoveMessages) {
+  check_transcript("bad_moves");
+}
 
-TEST_F(Console, SetboardAndEdit) { check_transcript("setup"); }
+TEST_F(Console, SetboardAndEdit) {
+  check_transcript("setup");
+}
 
-TEST_F(Console, HelpPages) { check_transcript("help"); }
+TEST_F(Console, HelpPages) {
+  check_transcript("help");
+}
 
 TEST_F(Console, EndOfInputEndsCleanly) {
   EXPECT_EQ(run("", "e4\n"), 0);
@@ -148,8 +156,7 @@ TEST_F(Console, InputFilesNestAndReturnAtTheirEnd) {
 }
 
 TEST_F(Console, InputFileWithTitle) {
-  write_file(dir / "suite.txt",
-             "title first problem\nsd 1\ntitle second problem\nsd 2\n");
+  write_file(dir / "suite.txt", "title first problem\nsd 1\ntitle second problem\nsd 2\n");
   ASSERT_EQ(run("", "input suite.txt second\nend\n"), 0) << out;
   EXPECT_NE(out.find("title second problem\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("search depth set to 1.\n"), std::string::npos) << out;
@@ -190,15 +197,85 @@ TEST_F(Console, LongReversibleGamesStayWithinTheRepetitionList) {
 // there before must be left as they were.
 TEST_F(Console, RandomInputNeverHurts) {
   const std::vector<std::string> words = {
-      "e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "o-o", "O-O-O", "d", "d pawn", "score", "help",
-      "help book", "help s", "level", "level 0 5 3", "time", "time 40/5", "time x/y", "sd",
-      "st 0", "new", "white", "black", "whit", "force", "ics", "edit", "#", "Ke1", "c", ".",
-      "setboard", "setboard 8/8/8/8 w", "setboard 4k3/8/8/8/8/8/8/4K3 b", "input",
-      "input nothing.txt", "exit", "log", "log on", "log off", "log 3", "hash 3", "hash 0",
-      "hashk 2", "hashp 0", "ponder e4", "ponder", "otime 100", "echo", "trace 2", "resign",
-      "=", "==", "hash=", "e8=Q", "bxc5", "ed", "x", "move", "go", ".", "history", "read",
-      "reset 3", "book add", "annotate wb 1-3", "verbose 0", "verbose 9", "alarm on", "ansi on",
-      "kibitz 2", "whisper 2", "clock", "noise", "null 0", "selective 2", "review", "test x",
+      "e4",
+      "e5",
+      "Nf3",
+      "Nc6",
+      "Bb5",
+      "a6",
+      "o-o",
+      "O-O-O",
+      "d",
+      "d pawn",
+      "score",
+      "help",
+      "help book",
+      "help s",
+      "level",
+      "level 0 5 3",
+      "time",
+      "time 40/5",
+      "time x/y",
+      "sd",
+      "st 0",
+      "new",
+      "white",
+      "black",
+      "whit",
+      "force",
+      "ics",
+      "edit",
+      "#",
+      "Ke1",
+      "c",
+      ".",
+      "setboard",
+      "setboard 8/8/8/8 w",
+      "setboard 4k3/8/8/8/8/8/8/4K3 b",
+      "input",
+      "input nothing.txt",
+      "exit",
+      "log",
+      "log on",
+      "log off",
+      "log 3",
+      "hash 3",
+      "hash 0",
+      "hashk 2",
+      "hashp 0",
+      "ponder e4",
+      "ponder",
+      "otime 100",
+      "echo",
+      "trace 2",
+      "resign",
+      "=",
+      "==",
+      "hash=",
+      "e8=Q",
+      "bxc5",
+      "ed",
+      "x",
+      "move",
+      "go",
+      ".",
+      "history",
+      "read",
+      "reset 3",
+      "book add",
+      "annotate wb 1-3",
+      "verbose 0",
+      "verbose 9",
+      "alarm on",
+      "ansi on",
+      "kibitz 2",
+      "whisper 2",
+      "clock",
+      "noise",
+      "null 0",
+      "selective 2",
+      "review",
+      "test x",
   };
   write_file(dir / "log.1", "precious log\n");
   write_file(dir / "game.1", "precious game");
@@ -208,24 +285,25 @@ TEST_F(Console, RandomInputNeverHurts) {
     std::string input;
     for (int i = 0; i < 1000; i++) {
       switch (random() % 6) {
-        case 0:  // a few raw bytes, NUL and control characters included
-          for (int n = random() % 12; n > 0; n--) input += static_cast<char>(random() % 256);
-          break;
-        case 1:  // a long word
-          input += std::string(150 + random() % 200, static_cast<char>('a' + random() % 26));
-          break;
-        default:
-          input += words[random() % words.size()];
+      case 0: // a few raw bytes, NUL and control characters included
+        for (int n = random() % 12; n > 0; n--) input += static_cast<char>(random() % 256);
+        break;
+      case 1: // a long word
+        input += std::string(150 + random() % 200, static_cast<char>('a' + random() % 26));
+        break;
+      default:
+        input += words[random() % words.size()];
       }
       input += random() % 3 ? '\n' : ' ';
     }
     // There is no "end" among the words: the end of the input must end the program.
     int status = run("", input);
-    EXPECT_EQ(status, 0) << "seed " << seed << "\n" << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    EXPECT_EQ(status, 0) << "seed " << seed << "\n"
+                         << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
     EXPECT_EQ(read_file(dir / "log.1"), "precious log\n") << "seed " << seed;
     EXPECT_EQ(read_file(dir / "game.1"), "precious game") << "seed " << seed;
     EXPECT_EQ(read_file(dir / "log").rfind("precious plain log\n", 0), 0u) << "seed " << seed;
   }
 }
 
-}  // namespace
+} // namespace

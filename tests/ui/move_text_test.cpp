@@ -96,18 +96,18 @@ struct parse_case {
 
 TEST_F(MoveText, AlgebraicTextsAndTheirMessages) {
   const char *start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-  const char *knights = "4k3/8/8/8/8/5N2/8/1N2K3 w - -";          // Nb1, Nf3 both reach d2
-  const char *bishop_pawn = "4k3/8/8/2n5/1P6/4B3/8/4K3 w - -";     // b4 and Be3 both take c5
+  const char *knights = "4k3/8/8/8/8/5N2/8/1N2K3 w - -";       // Nb1, Nf3 both reach d2
+  const char *bishop_pawn = "4k3/8/8/2n5/1P6/4B3/8/4K3 w - -"; // b4 and Be3 both take c5
   const char *promotion = "8/4P3/8/8/8/8/k7/4K3 w - -";
-  const char *pinned = "4k3/4r3/8/8/8/8/4N3/4K3 w - -";            // Ne2 pinned by Re7
+  const char *pinned = "4k3/4r3/8/8/8/8/4N3/4K3 w - -"; // Ne2 pinned by Re7
   const char *castling = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
-  const char *two_b_pawns = "4k3/2n5/1P6/2n5/1P6/8/8/4K3 w - -";   // b4xc5 and b6xc7
-  const char *check_position = "4k3/8/8/8/8/8/8/4K1N1 w - -";      // Nf3 gives no check
+  const char *two_b_pawns = "4k3/2n5/1P6/2n5/1P6/8/8/4K3 w - -"; // b4xc5 and b6xc7
+  const char *check_position = "4k3/8/8/8/8/8/8/4K1N1 w - -";    // Nf3 gives no check
   const parse_case cases[] = {
       {start, "e4", "e2e4", 0, ""},
       {start, "Pe4", "e2e4", 0, ""},
       {start, "e2e4", "e2e4", 0, ""},
-      {start, "e2-e4", "e2e4", 0, ""},  // with three or more origin characters only the file counts
+      {start, "e2-e4", "e2e4", 0, ""}, // with three or more origin characters only the file counts
       {start, "Nf3", "g1f3", 0, ""},
       {start, "nf3", "g1f3", 0, ""},
       {start, "Ngf3", "g1f3", 0, ""},
@@ -116,7 +116,7 @@ TEST_F(MoveText, AlgebraicTextsAndTheirMessages) {
       {start, "e5", "", 0, "illegal move.\n"},
       {start, "draw", "", 0, "illegal move.\n"},
       {start, "hello", "", 0, "illegal move.\n"},
-      {start, "e4e2e4e2e4e2", "", 0, "illegal move.\n"},  // longer than any move text
+      {start, "e4e2e4e2e4e2", "", 0, "illegal move.\n"}, // longer than any move text
       {knights, "Nd2", "", 0, "move is ambiguous.\n"},
       {knights, "Nbd2", "b1d2", 0, ""},
       {knights, "N1d2", "b1d2", 0, ""},
@@ -254,7 +254,7 @@ TEST_F(MoveText, ShortestOutputForms) {
       {"4k3/8/8/2n5/1P6/4B3/8/4K3 w - -", "e3c5", 0, "Bxc5"},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "e1c1", 0, "o-o-o"},
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "e8g8", 0, "o-o"},
-      {"5k2/8/8/8/8/8/8/4K2R w K -", "e1g1", 0, "o-o"},  // gives check, still no "+"
+      {"5k2/8/8/8/8/8/8/4K2R w K -", "e1g1", 0, "o-o"}, // gives check, still no "+"
       {"3k4/4P3/8/8/8/8/8/K7 w - -", "e7e8", queen, "e8=Q+"},
       {"3k4/4P3/8/8/8/8/8/K7 w - -", "e7e8", rook, "e8=R+"},
       {"3k4/4P3/8/8/8/8/8/K7 w - -", "e7e8", knight, "e8=N"},
@@ -281,4 +281,4 @@ TEST_F(MoveText, SpecialOutputs) {
   EXPECT_STREQ(output_move_ics(make_move_word(4, 6, king, 0, 0), 0, 1), "e1g1");
 }
 
-}  // namespace
+} // namespace

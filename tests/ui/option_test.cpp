@@ -27,11 +27,35 @@ struct settings {
 };
 
 settings save() {
-  return {wtm, move_number, force, ics, whisper, kibitz, verbosity_level, resign, search_depth,
-          selective_search_depth, null_move_depth, noise_level, trace_level, search_time_limit,
-          time_type, tc_moves, tc_time, tc_increment, tc_sudden_death, tc_secondary_moves,
-          tc_secondary_time, tc_time_remaining, tc_moves_remaining, tc_simple_average_time,
-          tc_time_remaining_opponent, ansi, do_ponder, ponder_move, audible_alarm};
+  return {wtm,
+          move_number,
+          force,
+          ics,
+          whisper,
+          kibitz,
+          verbosity_level,
+          resign,
+          search_depth,
+          selective_search_depth,
+          null_move_depth,
+          noise_level,
+          trace_level,
+          search_time_limit,
+          time_type,
+          tc_moves,
+          tc_time,
+          tc_increment,
+          tc_sudden_death,
+          tc_secondary_moves,
+          tc_secondary_time,
+          tc_time_remaining,
+          tc_moves_remaining,
+          tc_simple_average_time,
+          tc_time_remaining_opponent,
+          ansi,
+          do_ponder,
+          ponder_move,
+          audible_alarm};
 }
 
 void restore(const settings &s) {
@@ -90,14 +114,14 @@ TEST_F(Option, PrefixMatching) {
   EXPECT_EQ(option_match("display", "display"), 1);
   EXPECT_EQ(option_match("display", "displays"), 0);
   EXPECT_EQ(option_match("display", ""), 0);
-  EXPECT_EQ(option_match("display", "D"), 0);  // case counts
+  EXPECT_EQ(option_match("display", "D"), 0); // case counts
   EXPECT_EQ(option_match("display", "dx"), 0);
 }
 
 TEST_F(Option, DispatchOrderDecidesShortWords) {
   struct dispatch_case {
     const char *word;
-    const char *output;  // what the command prints (a prefix of it)
+    const char *output; // what the command prints (a prefix of it)
   } cases[] = {
       {"h", "history: not available yet.\n"},
       {"r", "read: not available yet.\n"},
@@ -138,7 +162,8 @@ TEST_F(Option, BoardTablesAndScore) {
   EXPECT_EQ(count(run("display", " k\n"), header), 2u);
   std::string pawns = run("display", " pawn\n");
   EXPECT_EQ(count(pawns, header), 1u);
-  EXPECT_NE(pawns.find("               weak                                weak\n"), std::string::npos);
+  EXPECT_NE(pawns.find("               weak                                weak\n"),
+            std::string::npos);
   // The breakdown of the start position: eight lines, all balanced.
   std::string score = run("score");
   EXPECT_EQ(count(score, "\n"), 8u) << score;
@@ -151,13 +176,13 @@ TEST_F(Option, SideAndSettingWords) {
   run("b");
   EXPECT_EQ(wtm, 0);
   EXPECT_EQ(force, 0);
-  run("w", "2\n");  // w is whisper, not white
+  run("w", "2\n"); // w is whisper, not white
   EXPECT_EQ(whisper, 2);
   EXPECT_EQ(wtm, 0);
   run("whit");
   EXPECT_EQ(wtm, 1);
   wtm = 0;
-  run("e", " text\n");  // echo, not edit: the rest of the line goes, wtm stays
+  run("e", " text\n"); // echo, not edit: the rest of the line goes, wtm stays
   EXPECT_EQ(wtm, 0);
   // "edi" is the editor: it reads words up to "end" and leaves White to move.
   int result = 0;
@@ -183,7 +208,7 @@ TEST_F(Option, SettingsAndTheirConfirmations) {
       {"verbose", " 4\n", "verbosity set to 4.\n", &verbosity_level, 4},
       {"resign", " 3\n", "resignation threshold set to 3 pawns.\n", &resign, 3},
       {"resign", " 0\n", "resignations disabled.\n", &resign, 0},
-      {"resign", " draw\n", "resignations disabled.\n", &resign, 0},  // a non-number is 0
+      {"resign", " draw\n", "resignations disabled.\n", &resign, 0}, // a non-number is 0
       {"sd", " 99999999999999\n", "search depth set to 2147483647.\n", &search_depth, 2147483647},
       {"trace", " 3\n", "trace=3\n", &trace_level, 3},
       {"kibitz", " 1\n", "", &kibitz, 1},
@@ -258,7 +283,8 @@ TEST_F(Option, LevelAndTimeControls) {
             "20 moves/60 minutes secondary time control\nincrement 5 seconds.\n");
   EXPECT_EQ(tc_sudden_death, 0);
   EXPECT_EQ(tc_increment, 5);
-  EXPECT_EQ(run("time", " sd/5/3\n"), " game/5 minutes primary time control\nincrement 3 seconds.\n");
+  EXPECT_EQ(run("time", " sd/5/3\n"),
+            " game/5 minutes primary time control\nincrement 3 seconds.\n");
   EXPECT_EQ(tc_moves, 1000);
   EXPECT_EQ(tc_increment, 3);
 
@@ -276,7 +302,7 @@ TEST_F(Option, HashTableSizes) {
   EXPECT_EQ(log_hash_table_size, 16);
   EXPECT_EQ(hash_mask, 65535u);
   ASSERT_NE(trans_ref_w, nullptr);
-  EXPECT_EQ(trans_ref_x[65536 + 4095], 0u);  // the overflow entries exist and are clear
+  EXPECT_EQ(trans_ref_x[65536 + 4095], 0u); // the overflow entries exist and are clear
   EXPECT_EQ(run("hash", " 0\n"), "");
   EXPECT_EQ(trans_ref_w, nullptr);
   EXPECT_EQ(hash_table_size, 0);
@@ -302,9 +328,9 @@ TEST_F(Option, HashTableSizes) {
 TEST_F(Option, BusyRule) {
   thinking = 1;
   int result = 0;
-  for (const char *word : {"hash=16", "hashk=3", "hashp=3", "end", "quit", "exit", "input=x",
-                           "read", "reset", "review", "setboard", "new", "white", "black",
-                           "edit", "book", "test", "force"}) {
+  for (const char *word :
+       {"hash=16", "hashk=3", "hashp=3", "end", "quit", "exit", "input=x", "read", "reset",
+        "review", "setboard", "new", "white", "black", "edit", "book", "test", "force"}) {
     EXPECT_EQ(run(word, "\n", &result), "") << word;
     EXPECT_EQ(result, 2) << word;
   }
@@ -322,7 +348,7 @@ TEST_F(Option, BusyRule) {
   EXPECT_EQ(result, 2);
   EXPECT_EQ(do_ponder, 0);
   ics = 1;
-  run("force", "\n", &result);  // force mode itself is harmless in ICS mode
+  run("force", "\n", &result); // force mode itself is harmless in ICS mode
   EXPECT_EQ(result, 1);
 }
 
@@ -347,4 +373,4 @@ TEST_F(Option, EchoShowsLinesFromFiles) {
   EXPECT_STREQ(word, "next");
 }
 
-}  // namespace
+} // namespace

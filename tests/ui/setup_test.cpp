@@ -78,7 +78,7 @@ TEST_F(Setup, StartPositionFromText) {
 TEST_F(Setup, BoardTexts) {
   struct board_case {
     const char *text;
-    const char *board;  // rank 8 first, "." empty
+    const char *board; // rank 8 first, "." empty
     int side, w_castle, b_castle;
     const char *messages;
   } cases[] = {
@@ -86,26 +86,29 @@ TEST_F(Setup, BoardTexts) {
       {"K2R/PPP////q/5ppp/7k/ b",
        "K..R..../PPP...../......../......../......../q......./.....ppp/.......k/", 0, 0, 0, ""},
       // Blanks end ranks as well as "/"; "@" is an explicit empty square; 44 and 53 are full.
-      {"4k3 8 8 8 8 8 8 4K3 w", "....k.../......../......../......../......../......../......../....K.../",
-       1, 0, 0, ""},
+      {"4k3 8 8 8 8 8 8 4K3 w",
+       "....k.../......../......../......../......../......../......../....K.../", 1, 0, 0, ""},
       {"4k3/@@@@@@@@/8/8/8/8/44/4K3 w",
        "....k.../......../......../......../......../......../......../....K.../", 1, 0, 0, ""},
-      {"   4k3/8/8/8/8/8/53/5K2 b", "....k.../......../......../......../......../......../......../.....K../",
-       0, 0, 0, ""},
+      {"   4k3/8/8/8/8/8/53/5K2 b",
+       "....k.../......../......../......../......../......../......../.....K../", 0, 0, 0, ""},
       // Castling and en passant in any order; a bad character is reported and skipped.
-      {"r3k2r/8/8/8/8/8/8/R3K2R w qKkQ", "r...k..r/......../......../......../......../......../......../R...K..R/",
-       1, 3, 3, ""},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQ-kq", "r...k..r/......../......../......../......../......../......../R...K..R/",
-       1, 3, 3, "position ok, color/castle/enpassant is bad.\n"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w qKkQ",
+       "r...k..r/......../......../......../......../......../......../R...K..R/", 1, 3, 3, ""},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQ-kq",
+       "r...k..r/......../......../......../......../......../......../R...K..R/", 1, 3, 3,
+       "position ok, color/castle/enpassant is bad.\n"},
       // A repeated right is still one right.
-      {"4k3/8/8/8/8/8/8/4K2R w KK", "....k.../......../......../......../......../......../......../....K..R/",
-       1, 1, 0, ""},
+      {"4k3/8/8/8/8/8/8/4K2R w KK",
+       "....k.../......../......../......../......../......../......../....K..R/", 1, 1, 0, ""},
       // A right the placement cannot support is refused with the message.
-      {"4k3/8/8/8/8/8/8/4K3 w KQkq", "....k.../......../......../......../......../......../......../....K.../",
-       1, 0, 0, "position ok, color/castle/enpassant is bad.\n"},
+      {"4k3/8/8/8/8/8/8/4K3 w KQkq",
+       "....k.../......../......../......../......../......../......../....K.../", 1, 0, 0,
+       "position ok, color/castle/enpassant is bad.\n"},
       // A bad side to move leaves black to move, and the rest is still read.
-      {"4k3/8/8/8/8/8/8/4K3 x", "....k.../......../......../......../......../......../......../....K.../",
-       0, 0, 0, "side to move is bad\n"},
+      {"4k3/8/8/8/8/8/8/4K3 x",
+       "....k.../......../......../......../......../......../......../....K.../", 0, 0, 0,
+       "side to move is bad\n"},
   };
   for (const board_case &c : cases) {
     SetUp();
@@ -140,13 +143,13 @@ TEST_F(Setup, EnPassantSquare) {
 
 TEST_F(Setup, RefusedTextsLeaveThePositionUnchanged) {
   const char *texts[] = {
-      "ppppppppp/8/8/8/8/8/8/4K2k w",  // nine pieces on a rank
-      "4k3/8/8/8/8/8/8/54 w",          // a digit carrying the count past 8
-      "4k3/8/8/8/8/8/8/3KK3 w",        // two white kings
-      "8/8/8/8/8/8/8/8 w",             // no king at all
-      "P3k3/8/8/8/8/8/8/4K3 w",        // a pawn on the last rank
-      "4k3/8/8/8/8/8/8/4K2r b",        // the side not to move is in check
-      "4k3/QQQQQQQQ/QQQQQQQQ/QQQ5/8/8/8/4K3 w",  // more men than a game has
+      "ppppppppp/8/8/8/8/8/8/4K2k w",           // nine pieces on a rank
+      "4k3/8/8/8/8/8/8/54 w",                   // a digit carrying the count past 8
+      "4k3/8/8/8/8/8/8/3KK3 w",                 // two white kings
+      "8/8/8/8/8/8/8/8 w",                      // no king at all
+      "P3k3/8/8/8/8/8/8/4K3 w",                 // a pawn on the last rank
+      "4k3/8/8/8/8/8/8/4K2r b",                 // the side not to move is in check
+      "4k3/QQQQQQQQ/QQQQQQQQ/QQQ5/8/8/8/4K3 w", // more men than a game has
       "",
   };
   const char *messages[] = {
@@ -251,4 +254,4 @@ TEST_F(Setup, EditMessagesAndRefusal) {
   EXPECT_EQ(position[0].board[1], bishop);
 }
 
-}  // namespace
+} // namespace
