@@ -94,6 +94,13 @@ TEST_F(Console, ForceModeInIcsMode) {
   EXPECT_EQ(read_file(dir / "game.1").size(), 31u);
 }
 
+TEST_F(Console, IcsMovesForEitherSide) {
+  // A coordinate move of the side not to move is taken for that side, which then moved.
+  ASSERT_EQ(run("", "ics\nforce\ne7e5\ne2e4\nNf3\ng1f3\nend\n"), 0);
+  EXPECT_NE(out.find("Chess\n1. e7e5\n2. e2e4\nillegal move.\n2. g1f3\n"), std::string::npos)
+      << out;
+}
+
 TEST_F(Console, CommandSession) {
   check_transcript("commands", "hash=16");
 }
