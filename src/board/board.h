@@ -58,6 +58,8 @@ struct position_entry {
 };
 
 constexpr int position_records = 131;   // 0 game, 1 root, 2..128 search, 129..130 move text
+// make_move_root writes indexes up to repetition_list_size - 2, dropping the oldest two keys
+// when the list is full; the last slot is left for the position the ponder search appends.
 constexpr int repetition_list_size = 230;
 
 // Bit primitives and masks.
@@ -135,6 +137,9 @@ int check(int ply, int wtm);
 
 // validate.cpp
 void validate_position(int ply, int move);
+
+// fen.cpp
+int read_fen(int ply, const char *fen, const char **error);
 
 // Returns the ray masks of a step (+1, +7, +8, +9, -1, -7, -8, -9); null for any other step.
 BITBOARD *direction_mask(int step);
