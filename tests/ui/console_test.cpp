@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -31,8 +30,16 @@ void write_file(const fs::path &path, const std::string &text) {
 
 // The opponent's time depends on the clock; everything else in a transcript is fixed.
 std::string normalized(const std::string &text) {
-  static const std::regex time_used("time used: [^\n]*\n");
-  return std::regex_replace(text, time_used, "time used: (time)\n");
+  const std::string mark = "time used: ";
+  std::string result;
+  size_t at = 0;
+  for (size_t found; (found = text.find(mark, at)) != std::string::npos;) {
+    size_t line_end = text.find('\n', found);
+    if (line_end == std::string::npos) break;
+    result += text.substr(at, found - at) + mark + "(time)";
+    at = line_end;
+  }
+  return result + text.substr(at);
 }
 
 class Console : public ::testing::Test {
