@@ -6,13 +6,6 @@
 
 #include "board/board.h"
 
-namespace {
-
-// Piece letters of the editor: a letter's index divided by two is its piece code.
-const char edit_letters[] = "  PpNnBbRrQqKk";
-
-} // namespace
-
 // Edits the game position word by word from input_stream ("white", "black", "#" to clear,
 // "c" to switch colour, piece-file-rank words such as Ke8 to place) until "end", "." or the
 // end of the input. Castling rights follow from the placement; White is then to move at move
@@ -44,14 +37,13 @@ void edit() {
     } else if (!strcmp(word, "c")) {
       colour = !colour;
     } else {
-      const char *letter = strchr(edit_letters, word[0]);
-      if (!letter || word[0] == 0) {
+      int code = piece_letter_code(word[0]);
+      if (code <= 0) {
         print(0, "unrecognized piece %s\n", word);
       } else if (strlen(word) != 3 || word[1] < 'a' || word[1] > 'h' || word[2] < '1' ||
                  word[2] > '8') {
         print(0, "unrecognized square %s\n", word);
       } else {
-        int code = static_cast<int>(letter - edit_letters) / 2;
         work[(word[2] - '1') * 8 + (word[1] - 'a')] = colour ? code : -code;
       }
     }

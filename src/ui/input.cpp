@@ -20,13 +20,6 @@ constexpr int max_text = 11;
 constexpr int max_candidates = 2048;
 int candidates[max_candidates];
 
-// Returns the piece code of a piece letter, or -1 for any other character.
-int piece_code(char c) {
-  if (c == 0) return -1;
-  const char *hit = strchr(piece_letters, c);
-  return hit ? static_cast<int>(hit - piece_letters) / 2 : -1;
-}
-
 // What a move text says about its move; -1 marks a field the text leaves open.
 struct constraints {
   int piece = 0; // 0 not given, 1..6 the piece, -1 the origin part is unreadable
@@ -81,7 +74,7 @@ constraints parse_algebraic(char *work, size_t original_length) {
   if (char *plus = strchr(work, '+')) *plus = 0;
   // A promotion suffix; a blank after "=" requires nothing.
   if (char *equals = strchr(work, '=')) {
-    c.promote = piece_code(equals[1]);
+    c.promote = piece_letter_code(equals[1]);
     *equals = 0;
   }
   size_t length = strlen(work);
@@ -103,7 +96,7 @@ constraints parse_algebraic(char *work, size_t original_length) {
   // The piece letter; "b" in a text of two characters is the file of a pawn (bc).
   char *rest = work;
   if (!(rest[0] == 'b' && original_length <= 2)) {
-    int code = piece_code(rest[0]);
+    int code = piece_letter_code(rest[0]);
     if (code >= 0) {
       c.piece = code;
       if (rest[0] == 'b')
@@ -179,6 +172,14 @@ int castling_text(const char *text, int wtm, constraints *c) {
 
 } // namespace
 
+// Returns the piece code a letter of move text names (either case; a blank names no piece, 0),
+// or -1 for any other character.
+int piece_letter_code(char c) {
+  if (c == 0) return -1;
+  const char *hit = strchr(piece_letters, c);
+  return hit ? static_cast<int>(hit - piece_letters) / 2 : -1;
+}
+
 // Returns the one legal move of side wtm in position[ply] that an algebraic text names, or 0
 // (with a message unless silent) when it names none or several. Every move is generated and
 // each one the text contradicts is struck out, so full, short and over-specified texts alike
@@ -239,7 +240,7 @@ int input_move_ics(const char *text, int ply, int wtm, int silent) {
       c.from_rank = values[1] < 0 ? -1 : values[1];
       c.to_file = values[2] < 0 ? -1 : values[2];
       c.to_rank = values[3] < 0 ? -1 : values[3];
-      if (length > 4 && text[4] != ' ') c.promote = piece_code(text[4]);
+      if (length > 4 && text[4] != ' ') c.promote = piece_letter_code(text[4]);
     }
   }
   int found = 0, n = 0;

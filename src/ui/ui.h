@@ -74,6 +74,7 @@ int not_available(const char *name, int from_word);
 void help(int from_word, const char *word);
 
 // input.cpp
+int piece_letter_code(char c);
 int input_move(const char *text, int ply, int wtm, int silent);
 int input_move_ics(const char *text, int ply, int wtm, int silent);
 
