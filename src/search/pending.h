@@ -21,7 +21,6 @@ extern int history_w[4096];
 extern int history_b[4096];
 extern int transposition_hashes, transposition_hashes_value, transposition_hashes_bound,
     transposition_hashes_cutoff;
-extern int pawn_hashes, king_hashes, evaluations;
 extern int time_limit;
 extern int time_abort;
 int lookup(int ply, int depth, int wtm, int *alpha, int alpha0, int beta);
@@ -32,10 +31,6 @@ int next_extension(int ply, int wtm, int depth);
 int next_capture(int ply, int wtm);
 void time_set();
 int time_check();
-int evaluate(int ply, int wtm);
-void pre_evaluate(int ply, int wtm);
-int evaluate_development(int ply, int part);
-const char *output_move(int move, int ply, int wtm);
 int book(int wtm);
 int check_input();
 void interrupt();

@@ -22,8 +22,6 @@ int start_time = 0;
 int end_time = 0;
 int program_start_time = 0;
 int program_end_time = 0;
-int thinking = 0;
-int pondering = 0;
 char whisper_text[504];
 int whisper_value = 0;
 int whisper_depth = 0;

@@ -78,8 +78,6 @@ extern int start_time;            // tenths: clock reading at the start of the s
 extern int end_time;              // tenths: clock reading at the last report
 extern int program_start_time;    // tenths: start of the program's own search
 extern int program_end_time;      // tenths: end of the program's own search
-extern int thinking;              // 1 while searching for the program's own move
-extern int pondering;             // 1 while searching on the opponent's time
 extern char whisper_text[504];    // best line for the whisper lines
 extern int whisper_value;         // its score
 extern int whisper_depth;         // its depth
@@ -116,4 +114,6 @@ int last_ply_value(int alpha, int beta, int wtm, int ply);
 // full.cpp
 int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band);
 
+#include "evaluate/evaluate.h"
 #include "search/pending.h"
+#include "ui/ui.h"
