@@ -32,5 +32,3 @@ int next_capture(int ply, int wtm);
 void time_set();
 int time_check();
 int book(int wtm);
-int check_input();
-void interrupt();

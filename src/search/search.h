@@ -108,6 +108,12 @@ void trace_move(int ply, int depth, int wtm, int alpha, const char *tag);
 // Records the moves leading to ply as the line of principal_variation[record].
 void record_path(int record, int ply, int from_hash);
 
+// ponder.cpp, interupt.cpp
+int ponder(int wtm);
+int check_input();
+void interrupt();
+void prepare_keyboard();
+
 // quiesce.cpp: shared pieces of the frontier searches.
 int frontier_lookup(int ply, int depth, int wtm, int *alpha, int alpha0, int beta, int *result);
 int last_ply_value(int alpha, int beta, int wtm, int ply);
