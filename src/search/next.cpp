@@ -1,5 +1,4 @@
 // next.cpp: staged move selection for the main search, and the steps all selectors share.
-// (Parameters are named side here because ui.h's wtm is the game's side to move.)
 #include "search/search.h"
 
 #include <cstdio>
@@ -37,35 +36,35 @@ void append_moves(int ply, const int *moves, const int *end, int skip_promotions
 
 // Appends the captures, en-passant captures and promotions of the side to move, and makes the
 // opponent's pieces the capture target.
-void append_captures(int ply, int side) {
+void append_captures(int ply, int wtm) {
   int moves[most_generated];
-  BITBOARD opponent = side ? position[ply].b_occupied : position[ply].w_occupied;
+  BITBOARD opponent = wtm ? position[ply].b_occupied : position[ply].w_occupied;
   next_status[ply].target = opponent;
-  int *end = generate_moves_to(ply, side, opponent, 1, moves);
+  int *end = generate_moves_to(ply, wtm, opponent, 1, moves);
   append_moves(ply, moves, end, 0);
   next_status[ply].generated = 1;
 }
 
 // Appends the moves to the squares outside the side to move's pieces and the capture target.
 // Promotions are left out: the capture generation already produced every one of them.
-void append_quiet_moves(int ply, int side) {
+void append_quiet_moves(int ply, int wtm) {
   int moves[most_generated];
-  BITBOARD own = side ? position[ply].w_occupied : position[ply].b_occupied;
-  int *end = generate_moves_to(ply, side, ~(own | next_status[ply].target), 0, moves);
+  BITBOARD own = wtm ? position[ply].w_occupied : position[ply].b_occupied;
+  int *end = generate_moves_to(ply, wtm, ~(own | next_status[ply].target), 0, moves);
   append_moves(ply, moves, end, 1);
   next_status[ply].generated = 3;
 }
 
 // Gives every slot of the list of ply its exchange value as sort key; the slot of the hash
 // move (when hash_move is not 0) and any empty slot are emptied and get hash_key instead.
-void score_by_exchange(int ply, int side, int hash_move, int hash_key) {
+void score_by_exchange(int ply, int wtm, int hash_move, int hash_key) {
   for (int *m = first[ply]; m < first[ply] + list_length(ply); m++) {
     int &key = sort_value[m - first[ply]];
     if (*m == 0 || (hash_move && same_move(*m, hash_move))) {
       *m = 0;
       key = hash_key;
     } else {
-      key = exchange(ply, to_square(*m), side);
+      key = exchange(ply, to_square(*m), wtm);
     }
   }
 }
@@ -113,19 +112,19 @@ int hand_out_sorted(int ply) {
 
 // Puts the table's move for ply in current_move when it can be made in the position. A null
 // move is never taken from the table: the null-move stage alone decides on it.
-int try_hash_move(int ply, int side) {
+int try_hash_move(int ply, int wtm) {
   int move = hash_moves[ply];
   if (move == 0 || moved_piece(move) == null_piece) return 0;
   current_move[ply] = move;
-  if (legal_move(ply, side, move)) return 1;
+  if (legal_move(ply, wtm, move)) return 1;
   print(1, "bad move from hash table, ply=%d\n", ply);
   return 0;
 }
 
 // Hands out the move of the list with the best positive history score, the first on ties;
 // the hash move is emptied where met. Returns 0 when no move has a positive score.
-int pick_history_move(int ply, int side) {
-  const int *history = side ? history_w : history_b;
+int pick_history_move(int ply, int wtm) {
+  const int *history = wtm ? history_w : history_b;
   int hash_move = hash_moves[ply];
   int *best = nullptr;
   int best_score = 0;
@@ -156,21 +155,21 @@ namespace {
 // Tells whether the null move may be tried at ply: enabled, depth to spare, not in check, not
 // right after a null move or a capture, both sides with more than 18 points of pieces, and a
 // lower bound (seen from the root side) other than the root's own.
-bool null_move_allowed(int depth, int ply, int side, int alpha, int beta) {
+bool null_move_allowed(int depth, int ply, int wtm, int alpha, int beta) {
   if (null_move_depth == 0 || depth <= 1) return false;
   int previous = current_move[ply - 1];
   if (moved_piece(previous) == null_piece || captured_piece(previous)) return false;
   if (position[ply].white_pieces <= 18 || position[ply].black_pieces <= 18) return false;
   if ((ply & 1) ? alpha == root_alpha : -beta == root_alpha) return false;
-  return !check(ply, side);
+  return !check(ply, wtm);
 }
 
 // Hands out the remaining moves in three sweeps: first moves that take an attacked piece to
 // a safe square, then any move to a safe square, then the rest. Returns 0 after the third.
-int next_remaining_move(int ply, int side) {
+int next_remaining_move(int ply, int wtm) {
   NEXT_MOVE &status = next_status[ply];
   const position_entry &p = position[ply];
-  BITBOARD opponent = side ? p.b_occupied : p.w_occupied;
+  BITBOARD opponent = wtm ? p.b_occupied : p.w_occupied;
   int hash_move = hash_moves[ply];
   if (status.remaining_phase < 1) status.remaining_phase = 1;
   for (; status.remaining_phase <= 3; status.remaining_phase++, status.next = first[ply]) {
@@ -197,7 +196,7 @@ int next_remaining_move(int ply, int side) {
 
 // Hands out the root moves in list order, each once per iteration. An iteration whose first
 // move left the root's lower bound where it was ends here.
-int next_root_move(int side) {
+int next_root_move(int wtm) {
   long count = last[1] - first[1];
   if (!first[1] || count < 0) count = 0;
   if (count > root_list_size) count = root_list_size;
@@ -211,7 +210,7 @@ int next_root_move(int side) {
       snprintf(progress, sizeof(progress), "%d/%ld", i + 1, count);
       printf("               %2i   %s%7s   ", iteration_depth,
              display_time(static_cast<unsigned int>(used > 0 ? used : 0)), progress);
-      printf(" %s      \r", output_move(move, 1, side));
+      printf(" %s      \r", output_move(move, 1, wtm));
       fflush(stdout);
     }
     current_move[1] = move;
@@ -226,15 +225,15 @@ int next_root_move(int side) {
 // Hands out the next move of a main-search node at ply and returns its stage, 0 when there is
 // none: null move, hash move, captures that do not lose material, quiet moves by history, then
 // the rest; at the root the root list in order. A node in check gets the evasions instead.
-int next_move(int depth, int ply, int side, int alpha, int beta) {
+int next_move(int depth, int ply, int wtm, int alpha, int beta) {
   if (ply < 1 || ply >= max_ply) return 0;
-  if (ply > 1 && in_check[ply]) return next_evasion(depth, ply, side);
+  if (ply > 1 && in_check[ply]) return next_evasion(depth, ply, wtm);
   NEXT_MOVE &status = next_status[ply];
   switch (status.phase) {
   case NULL_MOVE:
     // Step 1: the null move, when a pass can be afforded here.
     status.phase = HASH_MOVE;
-    if (null_move_allowed(depth, ply, side, alpha, beta)) {
+    if (null_move_allowed(depth, ply, wtm, alpha, beta)) {
       current_move[ply] = null_move;
       return NULL_MOVE;
     }
@@ -242,13 +241,13 @@ int next_move(int depth, int ply, int side, int alpha, int beta) {
   case HASH_MOVE:
     // Step 2: the move the table remembers for this position.
     status.phase = CAPTURE_MOVES;
-    if (try_hash_move(ply, side)) return HASH_MOVE;
+    if (try_hash_move(ply, wtm)) return HASH_MOVE;
     [[fallthrough]];
   case CAPTURE_MOVES:
     // Step 3: captures and promotions that do not lose material, best exchange first.
     if (status.generated != 1) {
-      append_captures(ply, side);
-      score_by_exchange(ply, side, hash_moves[ply], -999999);
+      append_captures(ply, wtm);
+      score_by_exchange(ply, wtm, hash_moves[ply], -999999);
       sort_moves(ply);
       status.good_captures = count_keys(ply, 0);
     }
@@ -258,19 +257,19 @@ int next_move(int depth, int ply, int side, int alpha, int beta) {
   case HISTORY_MOVES:
     // Step 4: the quiet moves join the list; those with a history score go first.
     if (status.generated != 3) {
-      append_quiet_moves(ply, side);
+      append_quiet_moves(ply, wtm);
       status.remaining_phase = 1;
     }
-    if (pick_history_move(ply, side)) return HISTORY_MOVES;
+    if (pick_history_move(ply, wtm)) return HISTORY_MOVES;
     status.phase = REMAINING_MOVES;
     status.remaining_phase = 1;
     status.next = first[ply];
     [[fallthrough]];
   case REMAINING_MOVES:
     // Step 5: everything left, losing captures included.
-    return next_remaining_move(ply, side);
+    return next_remaining_move(ply, wtm);
   case ROOT_MOVES:
-    if (ply == 1) return next_root_move(side);
+    if (ply == 1) return next_root_move(wtm);
     break;
   case NO_MORE_MOVES:
     return 0;
