@@ -4,12 +4,16 @@
 #include "movegen/movegen.h"
 
 // Returns the probe key of position[ply]: the piece key with the en-passant square and both
-// sides' castling rights folded in. The side to move selects the table instead.
+// sides' castling rights folded in. The side to move selects the table instead. Black's
+// rights use the castling numbers rotated by half a word: with one number for both sides,
+// equal rights would cancel, and a position with both sides free to castle would share its
+// key with the same position where neither may.
 uint64_t probe_key(int ply) {
   const position_entry &p = position[ply];
   int ep = p.enpassant_target ? first_one(p.enpassant_target) : 64;
+  uint64_t black_rights = castle_random[p.b_castle & 3];
   return p.hash_key ^ enpassant_random[ep] ^ castle_random[p.w_castle & 3] ^
-         castle_random[p.b_castle & 3];
+         (black_rights << 32 | black_rights >> 32);
 }
 
 // Returns the distance between the four entries probed for a key: its low ten bits.
