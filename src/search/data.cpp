@@ -114,7 +114,6 @@ int failed_high = 0;
 int failed_low = 0;
 int iteration_depth = 0;
 int nodes_searched = 0;
-int pondering = 0;
 int searched_this_root_move[root_list_size];
 
 int transposition_hashes = 0;

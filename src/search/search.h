@@ -70,7 +70,6 @@ extern int failed_high;             // 1 when the current iteration failed high
 extern int failed_low;              // 1 when the current iteration failed low
 extern int iteration_depth;         // depth of the current iteration
 extern int nodes_searched;          // nodes visited by the current search
-extern int pondering;               // 1 while a search runs on the opponent's time
 extern int searched_this_root_move[root_list_size]; // 1 once that root move was handed out
 
 // Transposition table entries. Both score tables and the info table are uint64_t arrays of
