@@ -44,9 +44,6 @@ void display_2_bit_boards(BITBOARD good, BITBOARD bad);
 void display_piece_boards(const int *white, const int *black);
 void display_chess_move(const char *caption, int move);
 
-// output.cpp
-const char *output_move(int move, int ply, int wtm);
-
 // main.cpp (start-up)
 void initialize(int continuing);
 
