@@ -34,6 +34,7 @@ std::string flip_fen(const std::string &fen) {
 }
 
 int flip_move(int move) {
+  if (moved_piece(move) == null_piece) return move;
   return make_move_word(from_square(move) ^ 56, to_square(move) ^ 56, moved_piece(move),
                         captured_piece(move), promote_piece(move));
 }

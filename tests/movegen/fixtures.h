@@ -15,5 +15,6 @@ int move_word(const char *from, const char *to, int piece, int captured = 0, int
 // move, rights and en-passant square swapped.
 std::string flip_fen(const std::string &fen);
 
-// Returns the move word of the same move in the colour-flipped position.
+// Returns the move word of the same move in the colour-flipped position (a null move word is
+// returned as it is).
 int flip_move(int move);
