@@ -6,7 +6,7 @@ namespace {
 // Value of each piece code: empty, pawn, knight, bishop, rook, queen, king.
 const int piece_values[7] = {0, 100, 320, 320, 500, 900, 10000};
 
-constexpr int max_attackers = 16;  // direct attackers of one square, both sides together
+constexpr int max_attackers = 16; // direct attackers of one square, both sides together
 
 // Appends one entry of value per square of set, keeping the list within its bound.
 void add_attackers(int *list, int &length, BITBOARD set, int value) {
@@ -34,7 +34,7 @@ int attacker_values(const position_entry &p, BITBOARD set, int white, int *list)
   return length;
 }
 
-}  // namespace
+} // namespace
 
 // Returns the material the side to move wins by capturing on square, both sides recapturing
 // with their least valuable attacker and free to stop; the first capture is always made.

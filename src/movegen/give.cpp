@@ -14,7 +14,7 @@ const int bishop_steps[4] = {7, 9, -7, -9};
 const int rook_steps[4] = {1, 8, -1, -8};
 const int queen_steps[8] = {1, 7, 8, 9, -1, -7, -8, -9};
 
-}  // namespace
+} // namespace
 
 // Returns 1 when the move, made by side wtm in position[ply], attacks the opponent's king:
 // directly from the to-square, by the castled rook along its file, or by uncovering a piece of

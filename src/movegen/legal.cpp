@@ -91,17 +91,17 @@ bool move_fits(int ply, int wtm, int move) {
   return start_rank && to == from + sign * 16 && p.board[behind] == 0;
 }
 
-}  // namespace
+} // namespace
 
-// Returns 1 when the move word can be made by side (1 white) in position[ply] (whether the
+// Returns 1 when the move word can be made by side wtm in position[ply] (whether the
 // mover's king is left in check is tested after making it); otherwise prints the report on the
 // console and returns 0. Besides what make_move needs to keep the record whole, the test
 // requires what the generator requires, so that a word from another position is never played.
-int legal_move(int ply, int side, int move) {
+int legal_move(int ply, int wtm, int move) {
   int piece = moved_piece(move);
   if (piece == null_piece && (move & 0x1fffff) == (null_piece << 12)) return 1;
   if (piece == 0) printf("got a bad moving piece here\n");
-  if (piece != 0 && piece != null_piece && move_fits(ply, side, move)) return 1;
+  if (piece != 0 && piece != null_piece && move_fits(ply, wtm, move)) return 1;
   report_bad_move(ply, move);
   return 0;
 }

@@ -10,9 +10,9 @@ namespace {
 const char *const sixteen_attackers = "k7/8/2N1N3/1NprpN2/2RnQ3/1NPRPN2/2N1N3/7K w - -";
 
 struct exchange_case {
-  const char *fen;     // position, side to move to capture first
-  const char *target;  // square of the first capture
-  int expected;        // value for the side to move
+  const char *fen;    // position, side to move to capture first
+  const char *target; // square of the first capture
+  int expected;       // value for the side to move
 };
 
 const exchange_case cases[] = {
@@ -80,4 +80,4 @@ TEST_F(Exchange, CrowdedSquareHasSixteenAttackers) {
   EXPECT_EQ(popcnt(position[4].from_attacks[square("d4")]), 16);
 }
 
-}  // namespace
+} // namespace

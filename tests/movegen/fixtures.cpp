@@ -5,7 +5,9 @@
 #include <sstream>
 #include <vector>
 
-int square(const char *name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+int square(const char *name) {
+  return (name[1] - '1') * 8 + (name[0] - 'a');
+}
 
 int move_word(const char *from, const char *to, int piece, int captured, int promote) {
   return make_move_word(square(from), square(to), piece, captured, promote);

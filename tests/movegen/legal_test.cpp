@@ -1,10 +1,16 @@
 // legal_test.cpp: stored move words accepted or rejected, with the console report.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "movegen/fixtures.h"
 #include "movegen/movegen.h"
+#include "movegen/walk.h"
 #include "support/tables.h"
 #include "ui/ui.h"
 
@@ -16,7 +22,7 @@ const char *const open_game = "r3k2r/pppq1ppp/2n5/3pP3/8/2P2N2/PP3PPP/R3K2R w KQ
 struct legal_case {
   const char *fen;
   int move;
-  int expected;  // 1 when the word can be made
+  int expected; // 1 when the word can be made
 };
 
 const legal_case cases[] = {
@@ -39,16 +45,16 @@ const legal_case cases[] = {
     {open_game, move_word("a1", "a2", rook, pawn), 0},
     {open_game, move_word("e1", "f2", king), 0},
     // Pawn words that would move a pawn where no pawn goes.
-    {open_game, move_word("e5", "d6", pawn), 0},           // en passant without the capture
-    {open_game, move_word("e5", "f6", pawn), 0},           // diagonal onto an empty square
-    {open_game, move_word("e5", "f6", pawn, pawn), 0},     // en passant onto the wrong square
-    {open_game, move_word("a2", "b4", pawn), 0},           // no pawn step at all
-    {open_game, move_word("e5", "e4", pawn), 0},           // backwards
-    {open_game, move_word("c3", "c5", pawn), 0},           // two squares from the third rank
-    {open_game, move_word("f2", "f4", pawn), 0},           // two squares over a piece
-    {open_game, move_word("f2", "f3", pawn), 0},           // onto a piece
-    {open_game, move_word("a2", "a3", pawn, 0, queen), 0}, // promotion before the last rank
-    {open_game, move_word("f3", "g5", knight, 0, queen), 0},  // promotion of a knight
+    {open_game, move_word("e5", "d6", pawn), 0},             // en passant without the capture
+    {open_game, move_word("e5", "f6", pawn), 0},             // diagonal onto an empty square
+    {open_game, move_word("e5", "f6", pawn, pawn), 0},       // en passant onto the wrong square
+    {open_game, move_word("a2", "b4", pawn), 0},             // no pawn step at all
+    {open_game, move_word("e5", "e4", pawn), 0},             // backwards
+    {open_game, move_word("c3", "c5", pawn), 0},             // two squares from the third rank
+    {open_game, move_word("f2", "f4", pawn), 0},             // two squares over a piece
+    {open_game, move_word("f2", "f3", pawn), 0},             // onto a piece
+    {open_game, move_word("a2", "a3", pawn, 0, queen), 0},   // promotion before the last rank
+    {open_game, move_word("f3", "g5", knight, 0, queen), 0}, // promotion of a knight
     // Castling words that would break the record or the rules.
     {open_game, move_word("e1", "g1", king, rook), 0},
     {open_game, move_word("a1", "c1", king), 0},
@@ -158,4 +164,67 @@ TEST_F(LegalMove, ReportGoesToTheConsoleOnly) {
   fclose(log);
 }
 
-}  // namespace
+// Sends the standard output to /dev/null while it lives.
+class quiet_stdout {
+public:
+  quiet_stdout() {
+    fflush(stdout);
+    saved_ = dup(1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+  }
+  ~quiet_stdout() {
+    fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+  }
+
+private:
+  int saved_;
+};
+
+// In every position reached, every generated move is accepted; and in every sixteenth position
+// (each rejection prints a report) a word generated in one of the two positions visited before,
+// as a hash collision would bring it, is accepted exactly when the generator writes the same
+// move here.
+TEST_F(LegalMove, AcceptsExactlyTheGeneratedMoves) {
+  std::vector<int> earlier[2];
+  int accepted_foreign = 0, rejected_foreign = 0, failures = 0, visited = 0;
+  visit_reference_positions([&](int ply, int wtm) {
+    bool foreign = visited++ % 16 == 0;
+    int moves[max_moves_per_position];
+    int count = pseudo_legal_moves(ply, wtm, moves);
+    std::vector<int> here;
+    for (int i = 0; i < count; i++) here.push_back(moves[i] & 0x1fffff);
+    std::sort(here.begin(), here.end());
+    std::vector<int> wrong;
+    {
+      quiet_stdout quiet;
+      for (int i = 0; i < count; i++)
+        if (!legal_move(ply, wtm, moves[i])) wrong.push_back(moves[i]);
+      for (const std::vector<int> &list : earlier) {
+        if (!foreign) break;
+        for (int move : list) {
+          int answer = legal_move(ply, wtm, move);
+          bool generated = std::binary_search(here.begin(), here.end(), move);
+          (answer ? accepted_foreign : rejected_foreign)++;
+          if (answer != generated) wrong.push_back(move);
+        }
+      }
+    }
+    for (int move : wrong)
+      if (failures++ < 10)
+        ADD_FAILURE() << "legal_move wrong about move=" << std::hex << move << std::dec
+                      << " at ply " << ply << (wtm ? ", white" : ", black") << " to move";
+    earlier[0] = std::move(earlier[1]);
+    earlier[1] = here;
+  });
+  EXPECT_EQ(failures, 0);
+  printf("%d words from other positions accepted, %d rejected\n", accepted_foreign,
+         rejected_foreign);
+  EXPECT_GT(accepted_foreign, 100000);
+  EXPECT_GT(rejected_foreign, 100000);
+}
+
+} // namespace
