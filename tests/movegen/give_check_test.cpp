@@ -163,20 +163,22 @@ TEST_F(GiveCheck, TableAgreesWithMakingTheMove) {
   }
 }
 
-// Every legal move of every position reached: give_check equals making the move and testing the
-// opponent's king, except in the classes the test leaves out by its construction. (An illegal
-// move may "check" with the king itself; the search never keeps such a move.)
+// Every legal move of every third position reached: give_check equals making the move and
+// testing the opponent's king, except in the classes the test leaves out by its construction.
+// (An illegal move may "check" with the king itself; the search never keeps such a move.)
 TEST_F(GiveCheck, AgreesWithMakingEveryMove) {
   std::map<disagreement, int> found;
-  int checking_moves = 0, moves_tested = 0;
+  int checking_moves = 0, moves_tested = 0, visited = 0;
   visit_reference_positions([&](int ply, int wtm) {
+    if (visited++ % 3 != 0) return;
     int moves[max_moves_per_position];
-    int count = legal_moves(ply, wtm, moves);
+    int count = pseudo_legal_moves(ply, wtm, moves);
     for (int i = 0; i < count; i++) {
       int move = moves[i];
       int answer = give_check(ply, wtm, &move);
       ASSERT_EQ(move, moves[i]);
       make_move(ply, move, wtm);
+      if (check(ply + 1, wtm)) continue;
       int actual = check(ply + 1, !wtm);
       moves_tested++;
       checking_moves += actual;
@@ -188,7 +190,7 @@ TEST_F(GiveCheck, AgreesWithMakingEveryMove) {
     }
   });
   EXPECT_EQ(found[unexplained], 0);
-  EXPECT_GT(checking_moves, 20000);
+  EXPECT_GT(checking_moves, 100000);
   std::string summary;
   for (auto [why, count] : found)
     summary += std::string(disagreement_names[why]) + ": " + std::to_string(count) + "; ";

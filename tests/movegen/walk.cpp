@@ -20,6 +20,7 @@ struct reference_position {
 
 const int reference_rows = 19; // lines of tests/data/tactics/positions.epd
 
+// Reads the reference positions and their perft counts, one "FEN ;D1 n ;D2 n ..." row a line.
 std::vector<reference_position> read_reference_positions() {
   std::vector<reference_position> rows;
   std::ifstream in(std::string(QUOREL_TEST_DATA) + "/tactics/positions.epd");
