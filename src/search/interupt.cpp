@@ -1,6 +1,9 @@
 // interupt.cpp: input that arrives while the program searches or ponders.
 #include "search/search.h"
 
+#include "ui/ui.h"
+
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/stat.h>
@@ -11,6 +14,19 @@
 namespace {
 
 int keyboard_ended = 0;  // the standard input has reached its end; nothing more will arrive
+
+// Notes that the standard input has ended: nothing more will arrive, so a ponder search, which
+// only input ends, stops.
+void keyboard_end() {
+  keyboard_ended = 1;
+  if (pondering) abort_search = 1;
+}
+
+// Stops the ponder search so that the main loop can handle the word now in input.
+void stop_for_word() {
+  abort_search = 1;
+  word_waiting = 1;
+}
 
 // Tells whether the standard input is a regular file (a redirected script). A script is read
 // only at the prompt, so that its words are never taken in the middle of a search.
@@ -25,7 +41,7 @@ void pondered_move(int move) {
   if (!move) {
     print(0, "illegal move.\n");
   } else if (!same_move(move, ponder_move)) {
-    abort_search = 1;
+    stop_for_word();
   } else {
     made_predicted_move = 1;
     pondering = 0;
@@ -41,7 +57,7 @@ void interrupt_ics() {
     char line[81];
     int ended = !read_line(input_stream, line, sizeof(line), 0);
     if (ended && !line[0]) {
-      if (input_stream == stdin) keyboard_ended = 1;
+      if (input_stream == stdin) keyboard_end();
       return;
     }
     if (!line[0]) return;
@@ -49,7 +65,10 @@ void interrupt_ics() {
     snprintf(input, sizeof(input), "%s", line);
     int result = option(input);
     if (result == 2) {
-      abort_search = 1;
+      if (pondering)
+        stop_for_word();
+      else
+        abort_search = 1;
     } else if (result == 0 && pondering) {
       pondered_move(input_move_ics(input, 0, !root_wtm, 1));
     }
@@ -58,6 +77,8 @@ void interrupt_ics() {
 }
 
 }  // namespace
+
+int word_waiting = 0;
 
 // Tells whether a word is waiting on the standard input, without waiting for one. The standard
 // input is unbuffered unless it is a script (see prepare_keyboard), so what the stream holds is
@@ -73,7 +94,7 @@ int check_input() {
       return 0;
     int c = getc(stdin);
     if (c == EOF) {
-      keyboard_ended = 1;
+      keyboard_end();
       return 0;
     }
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
@@ -99,7 +120,7 @@ void interrupt() {
   while (check_input() && !abort_search) {
     int got = read_word(stdin, input, sizeof(input));
     if (got == 0) {
-      keyboard_ended = 1;
+      keyboard_end();
       return;
     }
     if (got < 0) {
@@ -123,7 +144,7 @@ void interrupt() {
       if (thinking)
         print(0, "command not legal now.\n");
       else
-        abort_search = 1;
+        stop_for_word();
     } else if (result == 0) {
       if (!pondering)
         print(0, "unknown command/command not legal now.\n");

@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "make/make.h"
 #include "time/time.h"
+#include "evaluate/evaluate.h"
 #include "ui/ui.h"
 
 namespace {

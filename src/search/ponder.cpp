@@ -1,6 +1,8 @@
 // ponder.cpp: thinking on the opponent's time about the reply to the predicted move.
 #include "search/search.h"
 
+#include "ui/ui.h"
+
 #include "make/make.h"
 #include "movegen/movegen.h"
 #include "time/time.h"

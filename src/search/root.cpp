@@ -9,6 +9,7 @@
 #include "make/make.h"
 #include "movegen/movegen.h"
 #include "time/time.h"
+#include "evaluate/evaluate.h"
 #include "ui/ui.h"
 
 namespace {

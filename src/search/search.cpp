@@ -3,22 +3,14 @@
 
 #include "make/make.h"
 #include "time/time.h"
+#include "evaluate/evaluate.h"
 #include "ui/ui.h"
 
-int root_alpha = -16384;
-int root_beta = 16384;
-int root_value = -16384;
-int last_search_value = 0;
-int failed_high = 0;
-int failed_low = 0;
-int easy_move = 0;
-int iteration_depth = 1;
 int last_mate_score = 0;
-int nodes_searched = 0;
 int max_search_depth = 0;
 int next_time_check = 0;
+int time_abort = 0;
 int abort_search = 0;
-int start_time = 0;
 int end_time = 0;
 int program_start_time = 0;
 int program_end_time = 0;
