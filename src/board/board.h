@@ -1,6 +1,7 @@
 // board.h: bitboards, the position record, hash keys, attack tables and check detection.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // A set of squares. Square n (0 = a1, 7 = h1, 56 = a8, 63 = h8) is the bit of weight 2^(63-n),
@@ -58,6 +59,8 @@ struct position_entry {
 };
 
 constexpr int position_records = 131;   // 0 game, 1 root, 2..128 search, 129..130 move text
+// make_move_root writes indexes up to repetition_list_size - 2, dropping the oldest two keys
+// when the list is full; the last slot is left for the position the ponder search appends.
 constexpr int repetition_list_size = 230;
 
 // Bit primitives and masks.
@@ -109,11 +112,23 @@ extern position_entry position[position_records];  // 0 game, 1 root, 2..128 sea
 extern uint64_t repetition_list[repetition_list_size]; // game keys since the last irreversible move
 extern int last_irreversible_move;                      // index of the last used entry; -1 when empty
 
+// The primitives use the processor's instructions; the *_table twins in boolean.cpp compute the
+// same results with the 16-bit lookup tables and serve as their reference.
+
+// Returns the number of squares in b.
+inline int popcnt(BITBOARD b) { return std::popcount(b); }
+
+// Returns the lowest-numbered square of b, or 64 when b is empty. Written without a branch on
+// the empty set, so that no compiler path indexes a 64-entry table with a constant 64.
+inline int first_one(BITBOARD b) { return std::countl_zero(b | 1) + (b == 0); }
+
+// Returns the highest-numbered square of b, or 64 when b is empty (branch-free, as above).
+inline int last_one(BITBOARD b) {
+  return 63 - std::countr_zero(b | (1ULL << 63)) + ((b == 0) << 6);
+}
+
 // boolean.cpp
 BITBOARD mask(int n);
-int popcnt(BITBOARD b);
-int first_one(BITBOARD b);
-int last_one(BITBOARD b);
 int popcnt_table(BITBOARD b);
 int first_one_table(BITBOARD b);
 int last_one_table(BITBOARD b);
@@ -135,6 +150,9 @@ int check(int ply, int wtm);
 
 // validate.cpp
 void validate_position(int ply, int move);
+
+// fen.cpp
+int read_fen(int ply, const char *fen, const char **error);
 
 // Returns the ray masks of a step (+1, +7, +8, +9, -1, -7, -8, -9); null for any other step.
 BITBOARD *direction_mask(int step);

@@ -1,7 +1,6 @@
 // boolean.cpp: bit primitives on bitboards and the square masks.
 #include "board/board.h"
 
-#include <bit>
 
 // Returns squares 0..n-1 for n in 1..64, squares n-64..63 for n in 65..127, and empty for 128.
 BITBOARD mask(int n) {
@@ -10,18 +9,6 @@ BITBOARD mask(int n) {
   if (n < 64) return ~(~0ULL >> n);
   return ~0ULL >> (n - 64);
 }
-
-// The primitives use the processor's instructions; the *_table twins below compute the same
-// results with the 16-bit lookup tables and serve as their reference.
-
-// Returns the number of squares in b.
-int popcnt(BITBOARD b) { return std::popcount(b); }
-
-// Returns the lowest-numbered square of b, or 64 when b is empty.
-int first_one(BITBOARD b) { return std::countl_zero(b); }
-
-// Returns the highest-numbered square of b, or 64 when b is empty.
-int last_one(BITBOARD b) { return b ? 63 - std::countr_zero(b) : 64; }
 
 // Counts the squares of b with four lookups, one per 16-bit piece.
 int popcnt_table(BITBOARD b) {

@@ -3,11 +3,19 @@
 
 #include "board/board.h"
 
-extern int largest_positional_score; // margin for lazy cut-offs; default 200
+extern int largest_positional_score; // largest |score - material| seen, cut-off margin; default 200
+extern BITBOARD open_files;          // files without pawns, set by every evaluate
+
+// Constant scoring tables, in centipawns.
+extern const int attack_weak_pawns[10]; // penalty by the number of attackers of a weak pawn
+extern const int pawn_isolated[9];      // penalty by the number of isolated pawns of one side
+extern const int pawn_ram[9];           // penalty by the number of rammed pawn pairs
+extern const int king_safety[30];       // penalty by the king's shelter defect count
+extern const int pawn_advance[8];       // pawn placement per rank advanced, by file
 
 // Pawn masks, built once by initialize_pawn_masks.
 extern BITBOARD mask_pawn_isolated[64];   // files beside the pawn's file
-extern BITBOARD mask_pawn_passed_w[64];   // squares ahead on the pawn's and adjacent files, to rank 8
+extern BITBOARD mask_pawn_passed_w[64];   // ahead on the pawn's and adjacent files, to rank 8
 extern BITBOARD mask_pawn_passed_b[64];   // the same towards rank 1
 extern BITBOARD mask_pawn_backward_w[64]; // one and two ranks behind on adjacent files (white)
 extern BITBOARD mask_pawn_backward_b[64]; // one and two ranks behind on adjacent files (black)
@@ -15,5 +23,50 @@ extern BITBOARD mask_enpassant_test[64];  // squares beside s on ranks 4 and 5, 
 extern BITBOARD extend_push_passers_w;    // ranks 5 and 6
 extern BITBOARD extend_push_passers_b;    // ranks 3 and 4
 
+// Pawn-race masks, built once by initialize_piece_masks: king squares that catch a lone pawn on
+// s (ranks 2-7; empty elsewhere) with the named side to move.
+extern BITBOARD white_pawn_race_wtm[64]; // white pawn, white to move
+extern BITBOARD white_pawn_race_btm[64]; // white pawn, black to move
+extern BITBOARD black_pawn_race_wtm[64]; // black pawn, white to move
+extern BITBOARD black_pawn_race_btm[64]; // black pawn, black to move
+
+// Fixed square sets, built once by initialize_piece_masks.
+extern BITBOARD mask_knight_outpost_w; // c5-f5, c6-f6, c7-f7
+extern BITBOARD mask_knight_outpost_b; // c2-f2, c3-f3, c4-f4
+extern BITBOARD white_minor_pieces;    // b1, c1, f1, g1
+extern BITBOARD black_minor_pieces;    // b8, c8, f8, g8
+extern BITBOARD white_center_pawns;    // d2, e2
+extern BITBOARD black_center_pawns;    // d7, e7
+
+// Piece placement values by square in centipawns, refilled by pre_evaluate before each search.
+extern int pawn_value_w[64]; // leading pawn of a file
+extern int pawn_value_b[64];
+extern int knight_value_w[64]; // by ring, edge -10 to centre 8
+extern int knight_value_b[64];
+extern int bishop_value_w[64]; // by ring, edge -10 to centre 4
+extern int bishop_value_b[64];
+extern int rook_value_w[64]; // by file; shown by "display rook" only, never scored
+extern int rook_value_b[64];
+extern int queen_value_w[64]; // by ring, edge -4 to centre 4
+extern int queen_value_b[64];
+extern int king_value_w[64]; // by ring, edge -6 to centre 6
+extern int king_value_b[64];
+
 // evaluate.cpp
 void initialize_pawn_masks();
+int evaluate(int ply, int wtm);
+int evaluate_draws(int ply, int score);
+int evaluate_pawns(int ply, int wtm, int *black_weak_files, int *white_weak_files,
+                   int *black_passed_files, int *white_passed_files);
+int evaluate_passed_pawns(int ply, int wtm, int black_passed_files, int white_passed_files);
+int evaluate_king_safety_w(int ply, int king_sq);
+int evaluate_king_safety_b(int ply, int king_sq);
+int evaluate_development(int ply, int part);
+void display_score_breakdown();
+void display_evaluation_terms(int with_piece_line);
+
+// preeval.cpp
+int king_square(int pawn_square, int king_sq, int queening_square, int pawn_side_to_move);
+void initialize_piece_masks();
+void pre_evaluate(int ply, int wtm);
+void display_piece_tables(const char *kind);

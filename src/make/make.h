@@ -7,6 +7,17 @@
 void make_move(int ply, int move, int wtm);
 void make_move_root(int move, int wtm);
 
+// Attack-board operations on a record being built (make.cpp).
+void add_attacker(position_entry &record, BITBOARD set, int attacker);
+void drop_attacker(position_entry &record, BITBOARD set, int attacker);
+void remove_attacks(position_entry &record, int square);
+void install_attacks(position_entry &record, int square);
+BITBOARD bishop_attack_set(int square, BITBOARD occupied);
+BITBOARD rook_attack_set(int square, BITBOARD occupied);
+BITBOARD queen_attack_set(int square, BITBOARD occupied);
+void extend_sliders(position_entry &record, int vacated);
+void cut_sliders(position_entry &record, int occupied_square);
+
 // Piece routines, called by make_move only; they may rewrite its copy of the move word.
 void make_move_pawn(int ply, int *move, int wtm);
 void make_move_knight(int ply, int *move, int wtm);

@@ -1,7 +1,14 @@
 // movegen.h: move generation, check evasions, static exchange, checking moves and legality.
 #pragma once
 
+#include <cstdint>
+
 #include "board/board.h"
+
+// More moves than any position yields: a side has at most sixteen men, none with more than 27
+// pseudo-legal moves (a pawn at most 12), plus two castlings. The generators do not check for
+// room; a caller's list for one position needs this many words.
+constexpr int max_moves_per_position = 16 * 27 + 2;
 
 // movgen.cpp
 int *generate_moves_to(int ply, int wtm, BITBOARD target, int captures, int *list);
@@ -17,3 +24,8 @@ int give_check(int ply, int wtm, int *move);
 
 // legal.cpp
 int legal_move(int ply, int wtm, int move);
+
+// perft.cpp
+uint64_t perft(int ply, int wtm, int depth);
+int perft_divide(int ply, int wtm, int depth, int *moves, uint64_t *counts);
+void coordinate_move(int move, char text[6]);

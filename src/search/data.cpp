@@ -14,6 +14,9 @@ int middle_game = 0;
 int end_game = 0;
 int trace_level = 0;
 int noise_level = 500;
+int evaluations = 0;
+int pawn_hashes = 0;
+int king_hashes = 0;
 
 int hash_table_size = 16384;
 int log_hash_table_size = 14;

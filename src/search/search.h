@@ -15,6 +15,9 @@ extern int middle_game;               // game phase of the current search; defau
 extern int end_game;                  // game phase of the current search; default 0
 extern int trace_level;               // nodes at ply <= this print trace lines; default 0
 extern int noise_level;               // nodes before any search output; default 500
+extern int evaluations;               // calls of evaluate in the current search
+extern int pawn_hashes;               // pawn hash table hits in the current search
+extern int king_hashes;               // king hash table hits in the current search
 
 // Hash tables: sizes in entries, their base-2 logarithms and index masks.
 extern int hash_table_size;           // entries per transposition table; default 16384

@@ -29,7 +29,7 @@ const char *reverse() { return ansi ? "\033[7;41;37m" : ""; }
 
 // Formats a score in pawns, or as a mate distance in moves, seven characters wide.
 const char *display_evaluation(int v) {
-  static char out[16];
+  static char out[32];
   int magnitude = std::abs(v);
   if (magnitude <= 16283)
     snprintf(out, sizeof(out), "%7.2f", v / 100.0);
@@ -48,7 +48,7 @@ const char *display_evaluation(int v) {
 
 // Formats tenths of a second as seconds below a minute, else as minutes:seconds.
 const char *display_time(unsigned int t) {
-  static char out[16];
+  static char out[32];
   if (t <= 599)
     snprintf(out, sizeof(out), "%5.1fs", t / 10.0);
   else

@@ -19,6 +19,7 @@ void initialize(int continuing) {
   initialize_random_hash();
   initialize_attack_boards();
   initialize_pawn_masks();
+  initialize_piece_masks();
 
   // Step 2: the start position.
   initialize_chess_board(&position[0]);

@@ -15,6 +15,7 @@ void build_tables() {
   initialize_random_hash();
   initialize_attack_boards();
   initialize_pawn_masks();
+  initialize_piece_masks();
 }
 
 int set_position_from_fen(int ply, const std::string &fen) {

@@ -101,7 +101,7 @@ TEST_F(Startup, EndOfInputEndsTheProgram) {
   EXPECT_NE(out.find("white(1): "), std::string::npos);
 }
 
-TEST(HashTables, DefaultSizesGiveTheirMasks) {
+TEST(HashTableAllocation, DefaultSizesGiveTheirMasks) {
   build_tables();
   allocate_hash_tables();
   EXPECT_EQ(hash_mask, 16383u);

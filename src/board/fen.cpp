@@ -1,0 +1,146 @@
+// fen.cpp: setting a position record from the first four fields of a FEN text.
+#include "board/board.h"
+
+#include <cstring>
+
+namespace {
+
+// Copies the next blank-delimited field of text into field (at most size-1 characters) and
+// returns the text after it; field is empty when none is left.
+const char *next_field(const char *text, char *field, size_t size) {
+  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') text++;
+  size_t n = 0;
+  while (*text && *text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') {
+    if (n + 1 < size)
+      field[n++] = *text;
+    else
+      return nullptr; // longer than any valid field
+    text++;
+  }
+  field[n] = 0;
+  return text;
+}
+
+// Reads the piece placement into board; returns false unless it is eight ranks of eight files.
+bool read_placement(const char *placement, int board[64]) {
+  static const char pieces[] = "pnbrqk";
+  int rank = 7, file = 0;
+  for (const char *c = placement; *c; c++) {
+    if (*c == '/') {
+      if (file != 8 || rank == 0) return false;
+      rank--;
+      file = 0;
+    } else if (*c >= '1' && *c <= '8') {
+      file += *c - '0';
+      if (file > 8) return false;
+    } else {
+      const char *kind = strchr(pieces, *c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+      if (!kind || !*kind || file > 7) return false;
+      int code = static_cast<int>(kind - pieces) + 1;
+      board[rank * 8 + file] = *c >= 'a' ? -code : code;
+      file++;
+    }
+  }
+  return rank == 0 && file == 8;
+}
+
+} // namespace
+
+// Sets position[ply] from FEN text (placement, side, castling, en passant; later fields are
+// ignored). Castling rights whose king or rook is not at home are dropped, and the en-passant
+// square is kept only when a pawn of the side to move can take there. Returns the side to move
+// (1 white, 0 black), or -1 with a message in *error and position[ply] unchanged.
+int read_fen(int ply, const char *fen, const char **error) {
+  char placement[100], side[8], castling[8], enpassant[8];
+  const char *rest = fen ? next_field(fen, placement, sizeof(placement)) : nullptr;
+  if (rest) rest = next_field(rest, side, sizeof(side));
+  if (rest) rest = next_field(rest, castling, sizeof(castling));
+  if (rest) rest = next_field(rest, enpassant, sizeof(enpassant));
+  if (!rest || !placement[0]) {
+    *error = "the FEN text is empty or has an overlong field";
+    return -1;
+  }
+  position_entry record{};
+  if (!read_placement(placement, record.board)) {
+    *error = "the piece placement must be eight ranks of eight squares, pieces PNBRQK/pnbrqk";
+    return -1;
+  }
+  int wtm;
+  if (!strcmp(side, "w")) {
+    wtm = 1;
+  } else if (!strcmp(side, "b")) {
+    wtm = 0;
+  } else {
+    *error = "the side to move must be w or b";
+    return -1;
+  }
+  int white_men = 0, black_men = 0, white_kings = 0, black_kings = 0;
+  for (int s = 0; s < 64; s++) {
+    int piece = record.board[s];
+    if (piece > 0) white_men++;
+    if (piece < 0) black_men++;
+    if (piece == king) white_kings++;
+    if (piece == -king) black_kings++;
+    if ((piece == pawn || piece == -pawn) && (s < 8 || s > 55)) {
+      *error = "a pawn stands on the first or the last rank";
+      return -1;
+    }
+  }
+  if (white_kings != 1 || black_kings != 1) {
+    *error = "each side must have exactly one king";
+    return -1;
+  }
+  if (white_men > 16 || black_men > 16) {
+    *error = "a side has more than sixteen men";
+    return -1;
+  }
+
+  // Castling: a right needs its king and rook at home.
+  if (castling[0] == 0) strcpy(castling, "-");
+  if (strcmp(castling, "-") != 0) {
+    for (const char *c = castling; *c; c++) {
+      if (!strchr("KQkq", *c)) {
+        *error = "the castling field must be - or letters from KQkq";
+        return -1;
+      }
+    }
+  }
+  const int *b = record.board;
+  if (strchr(castling, 'K') && b[4] == king && b[7] == rook) record.w_castle |= 1;
+  if (strchr(castling, 'Q') && b[4] == king && b[0] == rook) record.w_castle |= 2;
+  if (strchr(castling, 'k') && b[60] == -king && b[63] == -rook) record.b_castle |= 1;
+  if (strchr(castling, 'q') && b[60] == -king && b[56] == -rook) record.b_castle |= 2;
+
+  // En passant: the square behind a pawn of the other side that has just advanced two squares.
+  record.enpassant_target = 0;
+  if (enpassant[0] && strcmp(enpassant, "-") != 0) {
+    if (strlen(enpassant) != 2 || enpassant[0] < 'a' || enpassant[0] > 'h' ||
+        enpassant[1] != (wtm ? '6' : '3')) {
+      *error = wtm ? "the en-passant square must be - or a square on rank 6"
+                   : "the en-passant square must be - or a square on rank 3";
+      return -1;
+    }
+    int file = enpassant[0] - 'a';
+    int target = (enpassant[1] - '1') * 8 + file;
+    int advanced = wtm ? target - 8 : target + 8; // where the pawn now stands
+    int passed_from = wtm ? target + 8 : target - 8;
+    int own_pawn = wtm ? pawn : -pawn;
+    bool ready =
+        (file > 0 && b[advanced - 1] == own_pawn) || (file < 7 && b[advanced + 1] == own_pawn);
+    if (b[advanced] == -own_pawn && b[target] == 0 && b[passed_from] == 0 && ready)
+      record.enpassant_target = set_mask[target];
+  }
+
+  int saved_history = last_irreversible_move;
+  set_chess_bit_boards(&record);
+  last_irreversible_move = saved_history;
+  // The side that has just moved may not have left its king attacked.
+  BITBOARD resting_king = wtm ? record.b_king : record.w_king;
+  if (resting_king && record.from_attacks[first_one(resting_king)] &
+      (wtm ? record.w_occupied : record.b_occupied)) {
+    *error = "the side not to move is in check";
+    return -1;
+  }
+  position[ply] = record;
+  return wtm;
+}

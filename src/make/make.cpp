@@ -1,0 +1,339 @@
+// make.cpp: making a move into the next record, the shared attack-board repairs, game moves.
+#include "make/make.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "search/search.h"
+#include "ui/ui.h"
+
+namespace {
+
+// The rays of the steps +1, +7, +8, +9, -1, -7, -8, -9; entry (i + 4) & 7 is the opposite
+// of entry i, and the odd entries are the diagonals.
+BITBOARD *const ray_masks[8] = {mask_plus1dir,  mask_plus7dir,  mask_plus8dir,  mask_plus9dir,
+                                mask_minus1dir, mask_minus7dir, mask_minus8dir, mask_minus9dir};
+
+// Returns the square of b nearest to s along ray i (64 when there is none).
+inline int nearest_on_ray(int i, int s, BITBOARD b) {
+  BITBOARD on_ray = b & ray_masks[i][s];
+  return i < 4 ? first_one(on_ray) : last_one(on_ray);
+}
+
+// Finds, for each of the eight rays of v, the nearest piece when it slides along that ray's
+// line (rook or queen on a rank or file, bishop or queen on a diagonal); 64 otherwise.
+// Returns false when no slider at all stands on a line through v.
+bool find_sliders(const position_entry &p, int v, BITBOARD occupied, int found[8]) {
+  BITBOARD lines = rook_attacks[v] & p.rooks_queens,
+           diagonals = bishop_attacks[v] & p.bishops_queens;
+  if (!(lines | diagonals)) return false;
+  BITBOARD blockers = (bishop_attacks[v] | rook_attacks[v]) & occupied;
+  for (int i = 0; i < 8; i++) {
+    BITBOARD sliders = (i & 1) ? diagonals : lines; // odd entries are the diagonal steps
+    found[i] = 64;
+    if (!(sliders & ray_masks[i][v])) continue; // nothing on this ray could slide through v
+    int s = nearest_on_ray(i, v, blockers);
+    if (set_mask[s] & sliders) found[i] = s;
+  }
+  return true;
+}
+
+// Copies a whole record. Spelt as a byte loop, which the compiler turns into a call of the
+// library's block copy; for a plain fixed-size memcpy it emits a string instruction instead,
+// which is markedly slower for a record of this size.
+void copy_record(position_entry &to, const position_entry &from) {
+  unsigned char *out = reinterpret_cast<unsigned char *>(&to);
+  const unsigned char *in = reinterpret_cast<const unsigned char *>(&from);
+  for (size_t i = 0; i < sizeof(position_entry); i++) out[i] = in[i];
+}
+
+// Reports a captured king, which only a corrupt position or search can produce, and stops.
+[[noreturn]] void captured_a_king(int ply, int move) {
+  print(1, "captured a king\n");
+  print(1, "piece=%d,from=%d,to=%d,captured=%d\n", moved_piece(move), from_square(move),
+        to_square(move), captured_piece(move));
+  print(1, "ply=%d\n", ply);
+  if (log_file) {
+    // The game record has no record below it; the scratch records have no move of their own.
+    if (ply >= 1) {
+      fprintf(log_file, "position[ply-1]=\n");
+      display_chess_board(log_file, position[ply - 1]);
+    }
+    fprintf(log_file, "position[ply]=\n");
+    display_chess_board(log_file, position[ply]);
+    fprintf(log_file, "position[1]=\n");
+    display_chess_board(log_file, position[1]);
+    fprintf(log_file, "move list=\n");
+    for (int i = 0; i <= ply && i < max_ply; i++)
+      fprintf(log_file, "ply=%d, from=%d, to=%d\n", i, from_square(current_move[i]),
+              to_square(current_move[i]));
+    fflush(log_file);
+  }
+  exit(101);
+}
+
+} // namespace
+
+// Adds attacker to the attackers of every square of set.
+void add_attacker(position_entry &p, BITBOARD set, int attacker) {
+  while (set) {
+    int s = first_one(set);
+    p.from_attacks[s] |= set_mask[attacker];
+    set &= clear_mask[s];
+  }
+}
+
+// Takes attacker off the attackers of every square of set.
+void drop_attacker(position_entry &p, BITBOARD set, int attacker) {
+  while (set) {
+    int s = first_one(set);
+    p.from_attacks[s] &= clear_mask[attacker];
+    set &= clear_mask[s];
+  }
+}
+
+// Removes the attacks of the piece on square from both attack arrays.
+void remove_attacks(position_entry &p, int square) {
+  drop_attacker(p, p.to_attacks[square], square);
+  p.to_attacks[square] = 0;
+}
+
+// Adds square to the attackers of every square in its to_attacks.
+void install_attacks(position_entry &p, int square) {
+  add_attacker(p, p.to_attacks[square], square);
+}
+
+// Returns the squares a bishop on square attacks, each diagonal ending at its first blocker.
+BITBOARD bishop_attack_set(int square, BITBOARD occupied) {
+  BITBOARD attacks = bishop_attacks[square];
+  BITBOARD blockers = attacks & occupied;
+  attacks ^= mask_plus7dir[first_one(blockers & mask_plus7dir[square])];
+  attacks ^= mask_plus9dir[first_one(blockers & mask_plus9dir[square])];
+  attacks ^= mask_minus7dir[last_one(blockers & mask_minus7dir[square])];
+  attacks ^= mask_minus9dir[last_one(blockers & mask_minus9dir[square])];
+  return attacks;
+}
+
+// Returns the squares a rook on square attacks, each line ending at its first blocker.
+BITBOARD rook_attack_set(int square, BITBOARD occupied) {
+  BITBOARD attacks = rook_attacks[square];
+  BITBOARD blockers = attacks & occupied;
+  attacks ^= mask_plus1dir[first_one(blockers & mask_plus1dir[square])];
+  attacks ^= mask_plus8dir[first_one(blockers & mask_plus8dir[square])];
+  attacks ^= mask_minus1dir[last_one(blockers & mask_minus1dir[square])];
+  attacks ^= mask_minus8dir[last_one(blockers & mask_minus8dir[square])];
+  return attacks;
+}
+
+// Returns the squares a queen on square attacks.
+BITBOARD queen_attack_set(int square, BITBOARD occupied) {
+  return bishop_attack_set(square, occupied) | rook_attack_set(square, occupied);
+}
+
+// Lengthens the rays of the sliders that stopped at the vacated square, up to the next piece.
+void extend_sliders(position_entry &p, int vacated) {
+  BITBOARD occupied = p.w_occupied | p.b_occupied;
+  int found[8];
+  if (!find_sliders(p, vacated, occupied, found)) return;
+  for (int i = 0; i < 8; i++) {
+    int s = found[i];
+    if (s == 64) continue;
+    const BITBOARD *back = ray_masks[(i + 4) & 7]; // from the slider towards the vacated square
+    BITBOARD old = p.to_attacks[s] & back[s];
+    BITBOARD now = back[s] ^ back[nearest_on_ray((i + 4) & 7, s, occupied)];
+    p.to_attacks[s] = (p.to_attacks[s] & ~back[s]) | now;
+    add_attacker(p, old ^ now, s);
+  }
+}
+
+// Shortens the rays of the sliders that ran through a newly occupied square, which stays attacked.
+void cut_sliders(position_entry &p, int square) {
+  BITBOARD occupied = p.w_occupied | p.b_occupied;
+  int found[8];
+  if (!find_sliders(p, square, occupied, found)) return;
+  for (int i = 0; i < 8; i++) {
+    int s = found[i];
+    if (s == 64) continue;
+    const BITBOARD *back = ray_masks[(i + 4) & 7];
+    BITBOARD removed = p.to_attacks[s] & back[square];
+    p.to_attacks[s] &= ~removed;
+    drop_attacker(p, removed, s);
+  }
+}
+
+// Makes move in position[ply] into position[ply+1], keeping every derived field exact; white
+// is non-zero when white moves (the parameter is not named wtm: that is the game's global).
+// The parent record is left untouched, so the search never needs to unmake a move.
+void make_move(int ply, int move, int white) {
+  position_entry &p = position[ply + 1];
+  // Step 1: copy the parent; a double push sets the en-passant target again.
+  copy_record(p, position[ply]);
+  p.enpassant_target = 0;
+
+  // Step 2: the captured piece's attacks go before its square's set is overwritten.
+  if (captured_piece(move)) drop_attacker(p, p.to_attacks[to_square(move)], to_square(move));
+
+  // Step 3: move the piece; en passant and castling come back rewritten.
+  switch (moved_piece(move)) {
+  case pawn:
+    make_move_pawn(ply, &move, white);
+    break;
+  case knight:
+    make_move_knight(ply, &move, white);
+    break;
+  case bishop:
+    make_move_bishop(ply, &move, white);
+    break;
+  case rook:
+    make_move_rook(ply, &move, white);
+    break;
+  case queen:
+    make_move_queen(ply, &move, white);
+    break;
+  case king:
+    make_move_king(ply, &move, white);
+    break;
+  case null_piece:
+    return;
+  default:
+    break;
+  }
+  int from = from_square(move), to = to_square(move), captured = captured_piece(move);
+
+  // Step 4: take the captured piece off the board's sets, keys and material.
+  if (captured) {
+    int now_on_to = promote_piece(move) ? promote_piece(move) : moved_piece(move);
+    bool keeps_diagonal = now_on_to == bishop || now_on_to == queen;
+    bool keeps_line = now_on_to == rook || now_on_to == queen;
+    if (white) {
+      switch (captured) {
+      case pawn:
+        p.b_pawn &= clear_mask[to];
+        p.b_occupied &= clear_mask[to];
+        p.hash_key ^= b_pawn_random[to];
+        p.pawn_hash_key ^= b_pawn_random[to];
+        p.material_evaluation += 100;
+        break;
+      case knight:
+        p.b_knight &= clear_mask[to];
+        p.b_occupied &= clear_mask[to];
+        p.hash_key ^= b_knight_random[to];
+        p.black_pieces -= 3;
+        p.material_evaluation += 320;
+        break;
+      case bishop:
+        if (!keeps_diagonal) p.bishops_queens &= clear_mask[to];
+        p.b_bishop &= clear_mask[to];
+        p.b_occupied &= clear_mask[to];
+        p.hash_key ^= b_bishop_random[to];
+        p.black_pieces -= 3;
+        p.material_evaluation += 320;
+        break;
+      case rook:
+        if (!keeps_line) p.rooks_queens &= clear_mask[to];
+        p.b_rook &= clear_mask[to];
+        p.b_occupied &= clear_mask[to];
+        p.hash_key ^= b_rook_random[to];
+        if (to == 56) p.b_castle &= 1;
+        if (to == 63) p.b_castle &= 2;
+        p.black_pieces -= 5;
+        p.material_evaluation += 500;
+        break;
+      case queen:
+        if (!keeps_diagonal) p.bishops_queens &= clear_mask[to];
+        if (!keeps_line) p.rooks_queens &= clear_mask[to];
+        p.b_queen &= clear_mask[to];
+        p.b_occupied &= clear_mask[to];
+        p.hash_key ^= b_queen_random[to];
+        p.black_pieces -= 9;
+        p.material_evaluation += 900;
+        break;
+      default:
+        captured_a_king(ply, move);
+      }
+    } else {
+      switch (captured) {
+      case pawn:
+        p.w_pawn &= clear_mask[to];
+        p.w_occupied &= clear_mask[to];
+        p.hash_key ^= w_pawn_random[to];
+        p.pawn_hash_key ^= w_pawn_random[to];
+        p.material_evaluation -= 100;
+        break;
+      case knight:
+        p.w_knight &= clear_mask[to];
+        p.w_occupied &= clear_mask[to];
+        p.hash_key ^= w_knight_random[to];
+        p.white_pieces -= 3;
+        p.material_evaluation -= 320;
+        break;
+      case bishop:
+        if (!keeps_diagonal) p.bishops_queens &= clear_mask[to];
+        p.w_bishop &= clear_mask[to];
+        p.w_occupied &= clear_mask[to];
+        p.hash_key ^= w_bishop_random[to];
+        p.white_pieces -= 3;
+        p.material_evaluation -= 320;
+        break;
+      case rook:
+        if (!keeps_line) p.rooks_queens &= clear_mask[to];
+        p.w_rook &= clear_mask[to];
+        p.w_occupied &= clear_mask[to];
+        p.hash_key ^= w_rook_random[to];
+        if (to == 0) p.w_castle &= 1;
+        if (to == 7) p.w_castle &= 2;
+        p.white_pieces -= 5;
+        p.material_evaluation -= 500;
+        break;
+      case queen:
+        if (!keeps_diagonal) p.bishops_queens &= clear_mask[to];
+        if (!keeps_line) p.rooks_queens &= clear_mask[to];
+        p.w_queen &= clear_mask[to];
+        p.w_occupied &= clear_mask[to];
+        p.hash_key ^= w_queen_random[to];
+        p.white_pieces -= 9;
+        p.material_evaluation -= 900;
+        break;
+      default:
+        captured_a_king(ply, move);
+      }
+    }
+  }
+
+  // Step 5: rays that ran into the from-square now run on; after a non-capture, rays through
+  // the to-square now stop there.
+  extend_sliders(p, from);
+  if (!captured) cut_sliders(p, to);
+}
+
+// Makes a game move in position[0] and enters the new position in the repetition list; white
+// is non-zero when white moves.
+void make_move_root(int move, int white) {
+  make_move(0, move, white);
+  // An irreversible move restarts the list; a black move leaves a placeholder at index 0 so
+  // that positions with black to move stay on even indexes.
+  if (moved_piece(move) == pawn || captured_piece(move) ||
+      position[1].w_castle != position[0].w_castle ||
+      position[1].b_castle != position[0].b_castle) {
+    if (white) {
+      last_irreversible_move = -1;
+    } else {
+      last_irreversible_move = 0;
+      repetition_list[0] = 0;
+    }
+  }
+  std::memcpy(&position[0], &position[1], sizeof(position_entry));
+  // A full list drops its oldest entries two at a time, which keeps the parity of every index;
+  // the last slot stays free for the position the ponder search appends.
+  const int highest = repetition_list_size - 2;
+  if (last_irreversible_move >= highest) {
+    int drop = last_irreversible_move - highest + 1;
+    drop += drop & 1;
+    std::memmove(repetition_list, repetition_list + drop,
+                 (last_irreversible_move + 1 - drop) * sizeof(repetition_list[0]));
+    last_irreversible_move -= drop;
+  }
+  last_irreversible_move++;
+  repetition_list[last_irreversible_move] = position[0].hash_key;
+}

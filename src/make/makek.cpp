@@ -1,0 +1,82 @@
+// makek.cpp: king moves and castling, with the repair of the back rank.
+#include "make/make.h"
+
+namespace {
+
+// Finishes castling once the king is on its square: gives the castled rook on q its attacks
+// and lengthens the rank ray of the slider that used to stop at the king's old square, so
+// that it now ends on the rook.
+void castle_rook_attacks(position_entry &p, int rook_from, int q) {
+  remove_attacks(p, rook_from);
+  BITBOARD occupied = p.w_occupied | p.b_occupied;
+  p.to_attacks[q] = rook_attack_set(q, occupied);
+  BITBOARD blockers = rook_attacks[q] & occupied;
+  int e = first_one(blockers & mask_plus1dir[q]);
+  int w = last_one(blockers & mask_minus1dir[q]);
+  if (!(set_mask[e] & p.rooks_queens) && (set_mask[w] & p.rooks_queens)) {
+    BITBOARD old = p.to_attacks[w] & mask_plus1dir[w];
+    BITBOARD now = mask_plus1dir[w] ^ mask_plus1dir[q];
+    p.to_attacks[w] = (p.to_attacks[w] & ~mask_plus1dir[w]) | now;
+    add_attacker(p, old ^ now, w);
+  } else if (set_mask[e] & p.rooks_queens) {
+    BITBOARD old = p.to_attacks[e] & mask_minus1dir[e];
+    BITBOARD now = mask_minus1dir[e] ^ mask_minus1dir[q];
+    p.to_attacks[e] = (p.to_attacks[e] & ~mask_minus1dir[e]) | now;
+    add_attacker(p, old ^ now, e);
+  }
+  install_attacks(p, q);
+}
+
+} // namespace
+
+// Moves the king in position[ply+1], ending both castling rights. Castling also moves the
+// rook and comes back rewritten as the rook's move, so that make_move repairs the rays
+// through the rook's two squares.
+void make_move_king(int ply, int *move, int wtm) {
+  position_entry &p = position[ply + 1];
+  int from = from_square(*move), to = to_square(*move);
+  bool castling = to - from == 2 || from - to == 2;
+  int rook_from = 0, rook_to = 0;
+  if (wtm) {
+    p.w_king = (p.w_king & clear_mask[from]) | set_mask[to];
+    p.w_occupied = (p.w_occupied & clear_mask[from]) | set_mask[to];
+    p.hash_key ^= w_king_random[from] ^ w_king_random[to];
+    p.board[from] = 0;
+    p.board[to] = king;
+    p.w_castle = 0;
+    if (castling) {
+      rook_from = to == 6 ? 7 : 0;
+      rook_to = to == 6 ? 5 : 3;
+      p.w_rook = (p.w_rook & clear_mask[rook_from]) | set_mask[rook_to];
+      p.rooks_queens = (p.rooks_queens & clear_mask[rook_from]) | set_mask[rook_to];
+      p.w_occupied = (p.w_occupied & clear_mask[rook_from]) | set_mask[rook_to];
+      p.hash_key ^= w_rook_random[rook_from] ^ w_rook_random[rook_to];
+      p.board[rook_from] = 0;
+      p.board[rook_to] = rook;
+    }
+  } else {
+    p.b_king = (p.b_king & clear_mask[from]) | set_mask[to];
+    p.b_occupied = (p.b_occupied & clear_mask[from]) | set_mask[to];
+    p.hash_key ^= b_king_random[from] ^ b_king_random[to];
+    p.board[from] = 0;
+    p.board[to] = -king;
+    p.b_castle = 0;
+    if (castling) {
+      rook_from = to == 62 ? 63 : 56;
+      rook_to = to == 62 ? 61 : 59;
+      p.b_rook = (p.b_rook & clear_mask[rook_from]) | set_mask[rook_to];
+      p.rooks_queens = (p.rooks_queens & clear_mask[rook_from]) | set_mask[rook_to];
+      p.b_occupied = (p.b_occupied & clear_mask[rook_from]) | set_mask[rook_to];
+      p.hash_key ^= b_rook_random[rook_from] ^ b_rook_random[rook_to];
+      p.board[rook_from] = 0;
+      p.board[rook_to] = -rook;
+    }
+  }
+  remove_attacks(p, from);
+  p.to_attacks[to] = king_attacks[to];
+  install_attacks(p, to);
+  if (castling) {
+    *move = (*move & ~0xfff) | rook_from | (rook_to << 6);
+    castle_rook_attacks(p, rook_from, rook_to);
+  }
+}

@@ -1,0 +1,33 @@
+// maker.cpp: rook moves, which also end the castling right of the rook's corner.
+#include "make/make.h"
+
+// Moves a rook in position[ply+1], drops the castling right it leaves, recomputes its lines.
+void make_move_rook(int ply, int *move, int wtm) {
+  position_entry &p = position[ply + 1];
+  int from = from_square(*move), to = to_square(*move);
+  p.rooks_queens = (p.rooks_queens & clear_mask[from]) | set_mask[to];
+  if (wtm) {
+    p.w_rook = (p.w_rook & clear_mask[from]) | set_mask[to];
+    p.w_occupied = (p.w_occupied & clear_mask[from]) | set_mask[to];
+    p.hash_key ^= w_rook_random[from] ^ w_rook_random[to];
+    p.board[from] = 0;
+    p.board[to] = rook;
+    if (p.w_castle) {
+      if (from == 0) p.w_castle &= 1;
+      if (from == 7) p.w_castle &= 2;
+    }
+  } else {
+    p.b_rook = (p.b_rook & clear_mask[from]) | set_mask[to];
+    p.b_occupied = (p.b_occupied & clear_mask[from]) | set_mask[to];
+    p.hash_key ^= b_rook_random[from] ^ b_rook_random[to];
+    p.board[from] = 0;
+    p.board[to] = -rook;
+    if (p.b_castle) {
+      if (from == 56) p.b_castle &= 1;
+      if (from == 63) p.b_castle &= 2;
+    }
+  }
+  remove_attacks(p, from);
+  p.to_attacks[to] = rook_attack_set(to, p.w_occupied | p.b_occupied);
+  install_attacks(p, to);
+}

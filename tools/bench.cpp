@@ -1,0 +1,57 @@
+// bench.cpp: perft speed on a fixed set of positions; the total node count is a signature.
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+
+#include "board/board.h"
+#include "evaluate/evaluate.h"
+#include "movegen/movegen.h"
+
+namespace {
+
+struct bench_position {
+  const char *name; // short label for the output
+  const char *fen;  // the position
+  int depth;        // perft depth
+};
+
+const bench_position positions[] = {
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 5},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 4},
+    {"endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 5},
+    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -", 4},
+    {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -", 4},
+};
+
+} // namespace
+
+int main() {
+  initialize_zero_masks();
+  initialize_population_count();
+  initialize_masks();
+  initialize_random_hash();
+  initialize_attack_boards();
+  initialize_pawn_masks();
+  uint64_t total_nodes = 0;
+  double total_seconds = 0;
+  for (const bench_position &b : positions) {
+    const char *error = nullptr;
+    int wtm = read_fen(1, b.fen, &error);
+    if (wtm < 0) {
+      fprintf(stderr, "bench: bad position %s: %s\n", b.name, error);
+      return 1;
+    }
+    auto start = std::chrono::steady_clock::now();
+    uint64_t nodes = perft(1, wtm, b.depth);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("%-12s perft %d  nodes %12" PRIu64 "  time %7.3f s  nps %10.0f\n", b.name, b.depth,
+           nodes, seconds, seconds > 0 ? nodes / seconds : 0.0);
+    total_nodes += nodes;
+    total_seconds += seconds;
+  }
+  printf("time %.3f s  nps %.0f\n", total_seconds,
+         total_seconds > 0 ? total_nodes / total_seconds : 0.0);
+  printf("nodes %" PRIu64 "\n", total_nodes);
+  return 0;
+}
