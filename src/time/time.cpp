@@ -15,6 +15,8 @@ int tc_increment = 0;
 int tc_sudden_death = 0;
 int tc_operator_time = 0;
 int tc_safety_margin = 0;
+int tc_time_remaining_opponent = 0;
+int search_time_limit = 0;
 
 // Reads a clock in tenths of a second: 0 this process's processor time, 1 the wall clock
 // (whole seconds times ten); any other kind reads 0.

@@ -13,6 +13,8 @@ extern int tc_increment;           // seconds added after each move; default 0
 extern int tc_sudden_death;        // 0 none, 1 in force, 2 follows the current control; default 0
 extern int tc_operator_time;       // seconds reserved per move for the operator; default 0
 extern int tc_safety_margin;       // surplus below which allocation turns cautious; default 0
+extern int tc_time_remaining_opponent; // seconds left on the opponent's clock ("otime"); default 0
+extern int search_time_limit;          // fixed seconds per move ("st"), 0 none; default 0
 
 // time.cpp
 int get_time(int kind);

@@ -22,6 +22,15 @@ extern int verbosity_level;       // console shows print levels up to this; defa
 extern FILE *log_file;            // log.N, or null
 extern FILE *history_file;        // game.N, or null
 extern FILE *input_stream;        // where words are read from; the standard input at start
+extern char input[200];           // the word the main loop has just read
+extern int thinking;              // 1 while the program searches for its own move
+extern int pondering;             // 1 while it searches on the opponent's time
+extern int ponder_move;           // the move predicted for the opponent; 0 when none
+extern int ponder_completed;      // 1 when the last ponder search ran to its end
+extern int made_predicted_move;   // 1 when the opponent played ponder_move
+extern int opponent_start_time;   // wall clock when the opponent's turn began, tenths
+extern int opponent_end_time;     // wall clock when the opponent's move arrived, tenths
+extern int command_line_words;    // 1 while command-line words run: stdin reads as empty
 
 // display.cpp
 void print(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -38,7 +47,49 @@ void display_chess_move(const char *caption, int move);
 // main.cpp (start-up)
 void initialize(int continuing);
 
+// main.cpp (the game loop lives beside program entry)
+void main_loop();
+
 // utility.cpp
 int free_log_id(int from);
 int open_game_files(int id, int continuing);
-void main_loop();
+int read_word(FILE *stream, char *word, int size);
+int read_line(FILE *stream, char *line, int size, int skip_blanks);
+int blank_follows(FILE *stream);
+int console_key();
+int push_input_stream(FILE *file);
+void pop_input_stream();
+int parse_int(const char *text);
+[[noreturn]] void end_program();
+void write_game_record(int half_move, const char *text);
+void make_game_move(int move, int wtm);
+
+// option.cpp
+int option(const char *text);
+int option_match(const char *name, const char *word);
+void option_get(int from_word, const char *word, char *value, int size);
+int not_available(const char *name, int from_word);
+
+// help.cpp
+void help(int from_word, const char *word);
+
+// input.cpp
+int piece_letter_code(char c);
+int input_move(const char *text, int ply, int wtm, int silent);
+int input_move_ics(const char *text, int ply, int wtm, int silent);
+
+// output.cpp
+const char *output_move(int move, int ply, int wtm);
+const char *output_move_ics(int move, int ply, int wtm);
+
+// setboard.cpp
+void set_board();
+int set_board_text(const char *text);
+const char *position_problem(const position_entry &record, int wtm);
+
+// edit.cpp
+void edit();
+
+// resign.cpp
+int repetition_draw(int wtm);
+int resign_now(int score);

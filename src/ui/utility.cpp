@@ -1,16 +1,45 @@
-// utility.cpp: log and game file numbering, and the main loop's word reader.
+// utility.cpp: file numbering, bounded readers for words and lines, the input stream stack,
+// the game file records and the end of the program.
 #include "ui/ui.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
+#include "book/book.h"
+#include "make/make.h"
+
 namespace {
 
-// Tells whether a file of that name exists (whether or not it can be read).
-bool file_exists(const char *name) { return access(name, F_OK) == 0; }
+// Streams that "input" has stacked up: input_stream returns to the last one at the file's end.
+constexpr int max_input_depth = 16;
+FILE *saved_streams[max_input_depth];
+int saved_count = 0;
 
-}  // namespace
+// Tells whether a file of that name exists (whether or not it can be read).
+bool file_exists(const char *name) {
+  return access(name, F_OK) == 0;
+}
+
+// Reads one character; the standard input reads as ended while the command-line words run,
+// so that a command given there never waits for the keyboard or eats what is typed later.
+int next_char(FILE *stream) {
+  if (stream == stdin && command_line_words) return EOF;
+  return getc(stream);
+}
+
+// Tells whether c separates words on a line, or words at all.
+bool is_blank(int c) {
+  return c == ' ' || c == '\t';
+}
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+} // namespace
 
 // Returns the first number from `from` to 299 for which neither log.N nor game.N exists,
 // or 0 when every number is taken. An existing game file is never overwritten.
@@ -46,16 +75,118 @@ int open_game_files(int id, int continuing) {
   return log_file && history_file;
 }
 
-// Reads words until "end", "quit" or the end of the input. The game itself arrives with the
-// command interpreter; until then every other word is answered plainly.
-void main_loop() {
-  char word[200];
-  while (true) {
-    printf("%s(%d): ", wtm ? "white" : "black", move_number);
-    fflush(stdout);
-    if (fscanf(input_stream, "%199s", word) != 1) break;
-    if (log_file) fprintf(log_file, "%s(%d): %s\n", wtm ? "white" : "black", move_number, word);
-    if (!strcmp(word, "end") || !strcmp(word, "quit")) break;
-    print(0, "moves and commands are not available yet.\n");
+// Reads one blank-delimited word into word (size bytes). Returns 1 for a word, 0 at the end
+// of the input, -1 for a word too long for the buffer: it is consumed whole and word is left
+// empty. The character after the word stays in the stream, for commands that look at it.
+int read_word(FILE *stream, char *word, int size) {
+  word[0] = 0;
+  int c = next_char(stream);
+  while (c != EOF && is_space(c)) c = next_char(stream);
+  if (c == EOF) return 0;
+  int length = 0;
+  bool too_long = false;
+  while (c != EOF && !is_space(c)) {
+    if (length < size - 1)
+      word[length++] = static_cast<char>(c);
+    else
+      too_long = true;
+    c = next_char(stream);
   }
+  if (c != EOF) ungetc(c, stream);
+  word[too_long ? 0 : length] = 0;
+  return too_long ? -1 : 1;
+}
+
+// Reads the rest of the current line, line end included, into line without the line end (and
+// without a carriage return before it), keeping at most size-1 characters and dropping the
+// rest of a longer line. Leading blanks are skipped when skip_blanks is set. Returns 1 when a
+// line end was read, 0 when the input ended first.
+int read_line(FILE *stream, char *line, int size, int skip_blanks) {
+  int length = 0;
+  int c = next_char(stream);
+  if (skip_blanks)
+    while (is_blank(c)) c = next_char(stream);
+  while (c != EOF && c != '\n') {
+    if (length < size - 1) line[length++] = static_cast<char>(c);
+    c = next_char(stream);
+  }
+  if (length > 0 && line[length - 1] == '\r') length--;
+  line[length] = 0;
+  return c == '\n';
+}
+
+// Consumes the character after a command word and tells whether it was a blank, which means
+// that an argument follows on the same line.
+int blank_follows(FILE *stream) {
+  return is_blank(next_char(stream));
+}
+
+// Waits for one key on the console (the standard input, also while commands come from a
+// file); returns it, or EOF when the console has ended.
+int console_key() {
+  return next_char(stdin);
+}
+
+// Makes file the input stream, keeping the current one to return to. Returns 0, leaving
+// everything as it was, when too many input files are already stacked.
+int push_input_stream(FILE *file) {
+  if (saved_count >= max_input_depth) return 0;
+  saved_streams[saved_count++] = input_stream;
+  input_stream = file;
+  return 1;
+}
+
+// Closes the input stream unless it is the console and returns to the stream it replaced.
+void pop_input_stream() {
+  if (input_stream != stdin) fclose(input_stream);
+  input_stream = saved_count > 0 ? saved_streams[--saved_count] : stdin;
+}
+
+// Converts the leading decimal number of text, stopping at the first non-digit (so that a
+// non-number gives 0); values beyond the int range are clamped instead of overflowing.
+int parse_int(const char *text) {
+  while (is_space(*text)) text++;
+  int sign = 1;
+  if (*text == '-' || *text == '+') sign = *text++ == '-' ? -1 : 1;
+  long long value = 0;
+  for (; *text >= '0' && *text <= '9'; text++) {
+    value = value * 10 + (*text - '0');
+    if (value > INT_MAX) {
+      value = sign > 0 ? INT_MAX : static_cast<long long>(INT_MAX) + 1;
+      break;
+    }
+  }
+  return static_cast<int>(sign * value);
+}
+
+// Closes the book and the game file, says goodbye and ends the program with status 0.
+void end_program() {
+  if (book_file) fclose(book_file);
+  if (history_file) fclose(history_file);
+  book_file = history_file = nullptr;
+  print(0, "execution complete.\n");
+  fflush(stdout);
+  if (log_file) fclose(log_file);
+  log_file = nullptr;
+  exit(0);
+}
+
+// Writes a move text into its ten-character record of the game file, with the blank after it.
+void write_game_record(int half_move, const char *text) {
+  if (!history_file || half_move < 0) return;
+  fseek(history_file, 10L * half_move, SEEK_SET);
+  fprintf(history_file, "%10s ", text);
+  fflush(history_file);
+}
+
+// Plays a game move at the root. The repetition list has room for a bounded number of
+// positions; in a very long reversible stretch its two oldest entries are dropped (keeping the
+// side-to-move parity of the entries), leaving room for this move and a ponder move.
+void make_game_move(int move, int wtm) {
+  while (last_irreversible_move > repetition_list_size - 4) {
+    memmove(repetition_list, repetition_list + 2,
+            (repetition_list_size - 2) * sizeof(repetition_list[0]));
+    last_irreversible_move -= 2;
+  }
+  make_move_root(move, wtm);
 }

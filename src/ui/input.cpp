@@ -1,0 +1,256 @@
+// input.cpp: move text in, algebraic and coordinate, judged against the generated moves.
+#include "ui/ui.h"
+
+#include <cstring>
+
+#include "board/board.h"
+#include "make/make.h"
+#include "movegen/movegen.h"
+
+namespace {
+
+// Piece letters of move text: a letter's index divided by two is its piece code.
+const char piece_letters[] = "  PpNnBbRrQqKk";
+
+// Longest text the parser reads; no move text is longer.
+constexpr int max_text = 11;
+
+// Room for every pseudo-legal move of any board: at most 64 pieces, none with more than 27
+// destinations, plus two castlings.
+constexpr int max_candidates = 2048;
+int candidates[max_candidates];
+
+// What a move text says about its move; -1 marks a field the text leaves open.
+struct constraints {
+  int piece = 0; // 0 not given, 1..6 the piece, -1 the origin part is unreadable
+  int from_file = -1;
+  int from_rank = -1;
+  int to_file = -1;
+  int to_rank = -1;
+  int capture = 0; // 1: the move must capture
+  int promote = 0; // 0 not required, else the promotion piece (-1: one no move has)
+  int lower_b = 0; // 1: a leading "b" may be a bishop or the file of a pawn
+};
+
+// Generates every move of the side in position[129] into the candidate list; returns the count.
+int generate_candidates(int wtm) {
+  const position_entry &p = position[129];
+  BITBOARD target = ~(wtm ? p.w_occupied : p.b_occupied);
+  return static_cast<int>(generate_moves_to(129, wtm, target, 1, candidates) - candidates);
+}
+
+// Strikes out each standing candidate that leaves the mover's king attacked. A candidate
+// that captures a king is struck before it is made: no legal move does that, and making it
+// would be fatal.
+void strike_illegal(int count, int wtm) {
+  for (int i = 0; i < count; i++) {
+    if (!candidates[i]) continue;
+    if (captured_piece(candidates[i]) == king) {
+      candidates[i] = 0;
+      continue;
+    }
+    make_move(129, candidates[i], wtm);
+    if (check(130, wtm)) candidates[i] = 0;
+  }
+}
+
+// Counts the candidates still standing and returns the last of them in *found.
+int survivors(int count, int *found) {
+  int n = 0;
+  for (int i = 0; i < count; i++)
+    if (candidates[i]) {
+      n++;
+      *found = candidates[i];
+    }
+  return n;
+}
+
+// Reads the constraints of an algebraic text (not a castling text) from its working copy.
+constraints parse_algebraic(char *work, size_t original_length) {
+  constraints c;
+  // A bishop written in lower case before a file letter, as in bb5.
+  if (work[0] == 'b' && work[1] == 'b') work[0] = 'B';
+  // The check mark and anything after it go; the mark itself decides nothing.
+  if (char *plus = strchr(work, '+')) *plus = 0;
+  // A promotion suffix; a blank after "=" requires nothing.
+  if (char *equals = strchr(work, '=')) {
+    c.promote = piece_letter_code(equals[1]);
+    *equals = 0;
+  }
+  size_t length = strlen(work);
+  // The destination: rank digit, then the file letter before it (a letter beyond "h" names a
+  // file no move has; a character below "a" leaves the file open).
+  if (length > 0 && work[length - 1] >= '1' && work[length - 1] <= '8') {
+    c.to_rank = work[length - 1] - '1';
+    work[--length] = 0;
+  }
+  if (length > 0) {
+    char last = work[--length];
+    work[length] = 0;
+    if (last >= 'a') c.to_file = last - 'a';
+  }
+  if (length == 0) {
+    c.piece = pawn;
+    return c;
+  }
+  // The piece letter; "b" in a text of two characters is the file of a pawn (bc).
+  char *rest = work;
+  if (!(rest[0] == 'b' && original_length <= 2)) {
+    int code = piece_letter_code(rest[0]);
+    if (code >= 0) {
+      c.piece = code;
+      if (rest[0] == 'b')
+        c.lower_b = 1;
+      else
+        rest++;
+    }
+  }
+  // The origin: an optional capture mark at its end, then a file and/or a rank.
+  length = strlen(rest);
+  if (length > 0 && rest[length - 1] == 'x') {
+    c.capture = 1;
+    rest[--length] = 0;
+  }
+  if (length > 0) {
+    if (rest[0] >= 'a' && rest[0] <= 'h') {
+      c.from_file = rest[0] - 'a';
+      if (length == 2) {
+        if (rest[1] >= '1' && rest[1] <= '8')
+          c.from_rank = rest[1] - '1';
+        else
+          c.piece = -1;
+      }
+    } else if (rest[0] >= '1' && rest[0] <= '8') {
+      c.from_rank = rest[0] - '1';
+    } else {
+      c.piece = -1;
+      return c;
+    }
+  }
+  if (c.piece == 0) c.piece = pawn;
+  return c;
+}
+
+// Strikes out the candidates that contradict the constraints.
+void strike_contradictions(int count, const constraints &c) {
+  for (int i = 0; i < count; i++) {
+    int m = candidates[i];
+    if (!m) continue;
+    bool keep = true;
+    if (!c.lower_b) {
+      if (c.piece && c.piece != moved_piece(m)) keep = false;
+      if (c.from_file >= 0 && c.from_file != (from_square(m) & 7)) keep = false;
+    } else if (moved_piece(m) == pawn) {
+      if (c.from_file >= 0 && c.from_file != (from_square(m) & 7)) keep = false;
+    } else if (moved_piece(m) != bishop) {
+      keep = false;
+    }
+    if (c.capture && !captured_piece(m)) keep = false;
+    if (c.promote && c.promote != promote_piece(m)) keep = false;
+    if (c.from_rank >= 0 && c.from_rank != (from_square(m) >> 3)) keep = false;
+    if (c.to_file >= 0 && c.to_file != (to_square(m) & 7)) keep = false;
+    if (c.to_rank >= 0 && c.to_rank != (to_square(m) >> 3)) keep = false;
+    if (!keep) candidates[i] = 0;
+  }
+}
+
+// Sets the constraints of the four castling texts; returns 0 for any other text.
+int castling_text(const char *text, int wtm, constraints *c) {
+  int to_file;
+  if (!strcmp(text, "o-o") || !strcmp(text, "O-O"))
+    to_file = 6;
+  else if (!strcmp(text, "o-o-o") || !strcmp(text, "O-O-O"))
+    to_file = 2;
+  else
+    return 0;
+  c->piece = king;
+  c->from_file = 4;
+  c->to_file = to_file;
+  c->from_rank = c->to_rank = wtm ? 0 : 7;
+  return 1;
+}
+
+} // namespace
+
+// Returns the piece code a letter of move text names (either case; a blank names no piece, 0),
+// or -1 for any other character.
+int piece_letter_code(char c) {
+  if (c == 0) return -1;
+  const char *hit = strchr(piece_letters, c);
+  return hit ? static_cast<int>(hit - piece_letters) / 2 : -1;
+}
+
+// Returns the one legal move of side wtm in position[ply] that an algebraic text names, or 0
+// (with a message unless silent) when it names none or several. Every move is generated and
+// each one the text contradicts is struck out, so full, short and over-specified texts alike
+// are read.
+int input_move(const char *text, int ply, int wtm, int silent) {
+  position[129] = position[ply];
+  size_t original_length = strlen(text);
+  if (original_length > max_text) {
+    if (!silent) print(0, "illegal move.\n");
+    return 0;
+  }
+  char work[max_text + 1];
+  strcpy(work, text);
+  constraints c;
+  if (!castling_text(work, wtm, &c)) c = parse_algebraic(work, original_length);
+
+  int count = generate_candidates(wtm);
+  strike_contradictions(count, c);
+  strike_illegal(count, wtm);
+  int found = 0;
+  int n = survivors(count, &found);
+  if (n == 1) return found;
+  // Several in lower-case-b mode: the pawn capture wins over the bishop (bxc5).
+  if (n > 1 && c.lower_b) {
+    for (int i = 0; i < count; i++)
+      if (candidates[i] && moved_piece(candidates[i]) != pawn) candidates[i] = 0;
+    n = survivors(count, &found);
+    if (n == 1) return found;
+  }
+  if (!silent) {
+    if (n == 0)
+      print(0, "illegal move.\n");
+    else if (c.piece == -1)
+      print(0, "unrecognizable move.\n");
+    else
+      print(0, "move is ambiguous.\n");
+  }
+  return 0;
+}
+
+// Returns the one legal move of side wtm in position[ply] that a coordinate text (e2e4,
+// e7e8q, or a castling text) names, or 0 with a message unless silent. A text shorter than
+// four characters names no move.
+int input_move_ics(const char *text, int ply, int wtm, int silent) {
+  position[129] = position[ply];
+  size_t length = strlen(text);
+  constraints c;
+  c.piece = 0;
+  bool readable = length <= max_text;
+  if (readable && !castling_text(text, wtm, &c)) {
+    if (length < 4) {
+      readable = false;
+    } else {
+      // Coordinates by position; one below the board is open, one above it matches nothing.
+      int values[4];
+      for (int i = 0; i < 4; i++) values[i] = text[i] - (i % 2 ? '1' : 'a');
+      c.from_file = values[0] < 0 ? -1 : values[0];
+      c.from_rank = values[1] < 0 ? -1 : values[1];
+      c.to_file = values[2] < 0 ? -1 : values[2];
+      c.to_rank = values[3] < 0 ? -1 : values[3];
+      if (length > 4 && text[4] != ' ') c.promote = piece_letter_code(text[4]);
+    }
+  }
+  int found = 0, n = 0;
+  if (readable) {
+    int count = generate_candidates(wtm);
+    strike_contradictions(count, c);
+    strike_illegal(count, wtm);
+    n = survivors(count, &found);
+    if (n == 1) return found;
+  }
+  if (!silent) print(0, n == 0 ? "illegal move.\n" : "move is ambiguous.\n");
+  return 0;
+}

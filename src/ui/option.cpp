@@ -1,0 +1,739 @@
+// option.cpp: the command interpreter: dispatch by prefix, arguments, and the commands.
+#include "ui/ui.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "board/board.h"
+#include "evaluate/evaluate.h"
+#include "search/search.h"
+#include "time/time.h"
+
+namespace {
+
+constexpr int argument_size = 200;
+
+// Largest base-2 logarithm accepted by "hash", "hashk" and "hashp": 2^26 entries of 8 bytes
+// (512 MB) per table. Larger sizes overflow the sizes' integers or exhaust memory.
+constexpr int max_log_table_size = 26;
+
+// Tells whether the program is searching on its own time or on the opponent's.
+bool busy() {
+  return thinking || pondering;
+}
+
+// Reads a command's one argument (see option_get).
+void argument(int from_word, const char *word, char *value) {
+  option_get(from_word, word, value, argument_size);
+}
+
+// Reads a command's one numeric argument; a non-number is 0.
+int numeric_argument(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  return parse_int(value);
+}
+
+// Zeroes every entry of the hash tables that exist, their overflow entries included.
+void clear_hash_tables() {
+  if (trans_ref_w) {
+    size_t entries = static_cast<size_t>(hash_table_size) + 4096;
+    memset(trans_ref_w, 0, entries * sizeof(uint64_t));
+    memset(trans_ref_b, 0, entries * sizeof(uint64_t));
+    memset(trans_ref_x, 0, entries * sizeof(uint64_t));
+  }
+  if (pawn_hash_table) memset(pawn_hash_table, 0, pawn_hash_table_size * sizeof(uint64_t));
+  if (pawn_hash_table_x) memset(pawn_hash_table_x, 0, pawn_hash_table_size * sizeof(uint32_t));
+  if (king_hash_table) memset(king_hash_table, 0, king_hash_table_size * sizeof(uint64_t));
+}
+
+// Prints the refusal of a table size out of range; returns 1 when n is in range.
+bool table_size_ok(const char *command, int n) {
+  if (n >= 0 && n <= max_log_table_size) return true;
+  print(0, "%s: the size must be 0 to %d.\n", command, max_log_table_size);
+  return false;
+}
+
+// Closes the log file if one is open.
+void close_log() {
+  if (log_file) fclose(log_file);
+  log_file = nullptr;
+}
+
+// Prints a time control: the primary and secondary controls, or the sudden-death game, and
+// the increment.
+void print_time_control() {
+  if (tc_sudden_death == 0) {
+    print(0, "%d moves/%d minutes primary time control\n", tc_moves, tc_time);
+    print(0, "%d moves/%d minutes secondary time control\n", tc_secondary_moves, tc_secondary_time);
+  } else if (tc_sudden_death == 1) {
+    print(0, " game/%d minutes primary time control\n", tc_time);
+  } else {
+    print(0, "%d moves/%d minutes primary time control\n", tc_moves, tc_time);
+    print(0, "game/%d minutes secondary time control\n", tc_secondary_time);
+  }
+  if (tc_increment) print(0, "increment %d seconds.\n", tc_increment);
+}
+
+// Converts a new time control's minutes to seconds and sets the clock and the target time
+// per move.
+void start_time_control() {
+  tc_time *= 60;
+  tc_time_remaining = tc_time;
+  tc_moves_remaining = tc_moves;
+  tc_secondary_time *= 60;
+  if (!tc_increment)
+    tc_simple_average_time = (tc_time - tc_operator_time * tc_moves) / tc_moves;
+  else
+    tc_simple_average_time = tc_increment - tc_operator_time;
+}
+
+// Reads one field of a time control: a count of moves (or "sd" where allowed, given as 0) or
+// minutes. Returns 0 for a field that is not a positive number.
+bool control_field(const char *text, bool sd_allowed, int *value) {
+  if (sd_allowed && !strcmp(text, "sd")) {
+    *value = 0;
+    return true;
+  }
+  if (!*text) return false;
+  for (const char *c = text; *c; c++)
+    if (*c < '0' || *c > '9') return false;
+  *value = parse_int(text);
+  return *value > 0 || (!sd_allowed && *value >= 0);
+}
+
+// Sets a time control from "nmoves/ntime", optionally followed by "/nmoves/ntime" (the
+// secondary control) and/or "/increment"; nmoves may be "sd". Returns 0 when malformed.
+bool set_time_control(const char *text) {
+  char copy[argument_size];
+  snprintf(copy, sizeof(copy), "%s", text);
+  const char *fields[6];
+  int n = 0;
+  for (char *part = copy; n < 6;) {
+    fields[n++] = part;
+    char *slash = strchr(part, '/');
+    if (!slash) break;
+    *slash = 0;
+    part = slash + 1;
+  }
+  if (n < 2 || n > 5) return false;
+  int moves, minutes, moves2, minutes2, increment = 0;
+  if (!control_field(fields[0], true, &moves) || !control_field(fields[1], false, &minutes))
+    return false;
+  if (n == 3 && !control_field(fields[2], false, &increment)) return false;
+  if (n >= 4) {
+    if (!control_field(fields[2], true, &moves2) || !control_field(fields[3], false, &minutes2))
+      return false;
+    if (n == 5 && !control_field(fields[4], false, &increment)) return false;
+  } else {
+    moves2 = moves;
+    minutes2 = minutes;
+  }
+  tc_sudden_death = moves == 0 ? 1 : (moves2 == 0 ? 2 : 0);
+  tc_moves = moves == 0 ? 1000 : moves;
+  tc_time = minutes;
+  tc_secondary_moves = moves2 == 0 ? 1000 : moves2;
+  tc_secondary_time = minutes2;
+  tc_increment = increment;
+  print_time_control();
+  start_time_control();
+  return true;
+}
+
+// Resizes the three transposition tables to 2^n entries (plus 4096 overflow entries); 0
+// removes them.
+void resize_hash(int n) {
+  delete[] trans_ref_w;
+  delete[] trans_ref_b;
+  delete[] trans_ref_x;
+  trans_ref_w = trans_ref_b = trans_ref_x = nullptr;
+  log_hash_table_size = n;
+  hash_table_size = 0;
+  hash_mask = 0;
+  if (n == 0) return;
+  size_t entries = (static_cast<size_t>(1) << n) + 4096;
+  trans_ref_w = new (std::nothrow) uint64_t[entries]();
+  trans_ref_b = new (std::nothrow) uint64_t[entries]();
+  trans_ref_x = new (std::nothrow) uint64_t[entries]();
+  if (!trans_ref_w || !trans_ref_b || !trans_ref_x) {
+    printf("malloc() failed, not enough memory.\n");
+    delete[] trans_ref_w;
+    delete[] trans_ref_b;
+    delete[] trans_ref_x;
+    trans_ref_w = trans_ref_b = trans_ref_x = nullptr;
+    log_hash_table_size = 0;
+    return;
+  }
+  hash_table_size = 1 << n;
+  hash_mask = mask(128 - n);
+  long long words = (static_cast<long long>(hash_table_size) + 4096) * 3 +
+                    static_cast<long long>(1.5 * pawn_hash_table_size);
+  print(0, "hash table memory = %lld 64-bit words.\n", words);
+}
+
+// Resizes the king-safety table to 2^n entries; 0 removes it.
+void resize_king_hash(int n) {
+  delete[] king_hash_table;
+  king_hash_table = nullptr;
+  king_hash_table_size = log_king_hash_table_size = 0;
+  king_hash_mask = 0;
+  if (n == 0) return;
+  king_hash_table = new (std::nothrow) uint64_t[static_cast<size_t>(1) << n]();
+  if (!king_hash_table) {
+    printf("malloc() failed, not enough memory.\n");
+    return;
+  }
+  log_king_hash_table_size = n;
+  king_hash_table_size = 1 << n;
+  king_hash_mask = mask(128 - n);
+}
+
+// Resizes the two pawn tables to 2^n entries each; 0 removes them.
+void resize_pawn_hash(int n) {
+  delete[] pawn_hash_table;
+  delete[] pawn_hash_table_x;
+  pawn_hash_table = nullptr;
+  pawn_hash_table_x = nullptr;
+  pawn_hash_table_size = log_pawn_hash_table_size = 0;
+  pawn_hash_mask = 0;
+  if (n == 0) return;
+  pawn_hash_table = new (std::nothrow) uint64_t[static_cast<size_t>(1) << n]();
+  pawn_hash_table_x = new (std::nothrow) uint32_t[static_cast<size_t>(1) << n]();
+  if (!pawn_hash_table || !pawn_hash_table_x) {
+    printf("malloc() failed, not enough memory.\n");
+    delete[] pawn_hash_table;
+    delete[] pawn_hash_table_x;
+    pawn_hash_table = nullptr;
+    pawn_hash_table_x = nullptr;
+    return;
+  }
+  log_pawn_hash_table_size = n;
+  pawn_hash_table_size = 1 << n;
+  pawn_hash_mask = mask(128 - n);
+}
+
+// The commands. Each takes from_word (the word carried "=") and the whole word, and returns
+// 1 when done or 2 when it cannot run now.
+
+// Turns the audible alarm on or off.
+int command_alarm(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (!strcmp(value, "on"))
+    audible_alarm = "\a";
+  else if (!strcmp(value, "off"))
+    audible_alarm = "";
+  else
+    printf("usage:  alarm on|off\n");
+  return 1;
+}
+
+// Turns ANSI highlighting on or off.
+int command_ansi(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (!strcmp(value, "on"))
+    ansi = 1;
+  else if (!strcmp(value, "off"))
+    ansi = 0;
+  else
+    printf("usage:  ansi on|off\n");
+  return 1;
+}
+
+// Makes black (or white) the side to move and leaves force mode.
+int command_black(int, const char *) {
+  wtm = 0;
+  force = 0;
+  ponder_move = 0;
+  return 1;
+}
+
+int command_white(int, const char *) {
+  wtm = 1;
+  force = 0;
+  ponder_move = 0;
+  return 1;
+}
+
+// Shows the time left on the program's clock.
+int command_clock(int, const char *) {
+  printf("time remaining on clock is %s.\n",
+         display_time(10u * static_cast<unsigned>(tc_time_remaining)));
+  return 1;
+}
+
+// Shows the board, or with a word on the same line the evaluation's piece tables.
+int command_display(int from_word, const char *word) {
+  char value[argument_size];
+  if (from_word) {
+    argument(1, word, value);
+  } else if (blank_follows(input_stream)) {
+    read_word(input_stream, value, sizeof(value));
+  } else {
+    display_chess_board(stdout, position[0]);
+    return 1;
+  }
+  display_piece_tables(value);
+  return 1;
+}
+
+// Consumes the rest of the line and, when commands come from a file, shows it.
+int command_echo(int, const char *) {
+  char line[80];
+  int ended = read_line(input_stream, line, sizeof(line), 0);
+  if (input_stream != stdin) print(0, "%s%s\n", line, ended ? "\n" : "");
+  return 1;
+}
+
+// Runs the board editor.
+int command_edit(int, const char *) {
+  edit();
+  return 1;
+}
+
+// Ends the program ("end" and "quit").
+int command_end(int, const char *) {
+  end_program();
+}
+
+// Returns from an input file to the stream read before it.
+int command_exit(int, const char *) {
+  pop_input_stream();
+  return 1;
+}
+
+// In ICS mode enters force mode; otherwise replaces the last move of the game.
+int command_force(int from_word, const char *) {
+  if (ics) {
+    force = 1;
+    return 1;
+  }
+  if (busy()) return 2;
+  return not_available("force", from_word);
+}
+
+// Sets the size of the transposition tables, the king table or the pawn tables.
+int command_hash(int from_word, const char *word) {
+  int n = numeric_argument(from_word, word);
+  if (table_size_ok("hash", n)) resize_hash(n);
+  return 1;
+}
+
+int command_hashk(int from_word, const char *word) {
+  int n = numeric_argument(from_word, word);
+  if (table_size_ok("hashk", n)) resize_king_hash(n);
+  return 1;
+}
+
+int command_hashp(int from_word, const char *word) {
+  int n = numeric_argument(from_word, word);
+  if (table_size_ok("hashp", n)) resize_pawn_hash(n);
+  return 1;
+}
+
+// Shows the command summary or a help page.
+int command_help(int from_word, const char *word) {
+  help(from_word, word);
+  return 1;
+}
+
+// Enters ICS mode: quiet, coordinate moves, no resignations.
+int command_ics(int, const char *) {
+  ics = 1;
+  verbosity_level = 0;
+  resign = 0;
+  printf("Chess\n");
+  return 1;
+}
+
+// Reads commands from a file, optionally from the position after the "title" line that
+// contains the text given after the file name.
+int command_input(int from_word, const char *word) {
+  char name[argument_size], title[80] = "";
+  argument(from_word, word, name);
+  if (!from_word && blank_follows(input_stream)) read_line(input_stream, title, sizeof(title), 1);
+  FILE *file = name[0] ? fopen(name, "r") : nullptr;
+  if (!file) {
+    printf("file does not exist.\n");
+    return 1;
+  }
+  if (!push_input_stream(file)) {
+    fclose(file);
+    printf("too many nested input files.\n");
+    return 1;
+  }
+  if (title[0]) {
+    char found[200], line[80];
+    while (read_word(input_stream, found, sizeof(found))) {
+      if (strcmp(found, "title") != 0) continue;
+      read_line(input_stream, line, sizeof(line), 1);
+      if (strstr(line, title)) {
+        printf("title %s\n", line);
+        break;
+      }
+    }
+  }
+  return 1;
+}
+
+// Sets the kibitz or whisper level.
+int command_kibitz(int from_word, const char *word) {
+  kibitz = numeric_argument(from_word, word);
+  return 1;
+}
+
+int command_whisper(int from_word, const char *word) {
+  whisper = numeric_argument(from_word, word);
+  return 1;
+}
+
+// Sets the time control from moves, base minutes and increment seconds (xboard's level).
+int command_level(int, const char *) {
+  char value[argument_size];
+  int numbers[3];
+  for (int &number : numbers) {
+    read_word(input_stream, value, sizeof(value));
+    number = parse_int(value);
+  }
+  tc_moves = numbers[0];
+  tc_time = numbers[1];
+  tc_increment = numbers[2];
+  if (tc_moves == 0) {
+    tc_sudden_death = 1;
+    tc_moves = 1000;
+  }
+  tc_secondary_moves = tc_moves;
+  tc_secondary_time = tc_time;
+  // A count of moves keeps an earlier sudden death; one that is only to come is not shown.
+  if (tc_sudden_death != 2) print_time_control();
+  start_time_control();
+  return 1;
+}
+
+// Turns logging on (to the file "log", appended to) or off, or starts log.N at the first
+// number from n that is in use neither as a log nor as a game file.
+int command_log(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (!strcmp(value, "on")) {
+    close_log();
+    log_file = fopen("log", "a");
+  } else if (!strcmp(value, "off")) {
+    close_log();
+  } else {
+    int n = parse_int(value);
+    int id = free_log_id(n);
+    if (!id) id = free_log_id(1);
+    close_log();
+    if (!id) {
+      printf("log.1 to log.299 are all in use; logging is off.\n");
+      return 1;
+    }
+    char name[32];
+    snprintf(name, sizeof(name), "log.%d", id);
+    log_file = fopen(name, "w");
+    log_id = id;
+    if (id != n) print(0, "logging to log.%d.\n", id);
+  }
+  return 1;
+}
+
+// Starts a new game with new log and game files numbered with the next free number.
+int command_new(int, const char *) {
+  ponder_move = 0;
+  initialize_chess_board(&position[0]);
+  clear_hash_tables();
+  wtm = 1;
+  move_number = 1;
+  last_irreversible_move = -1;
+  int id = free_log_id(log_id + 1);
+  if (!id) id = free_log_id(1);
+  if (id) {
+    open_game_files(id, 0);
+  } else {
+    if (log_file) fclose(log_file);
+    if (history_file) fclose(history_file);
+    log_file = history_file = nullptr;
+    printf("log.1 to log.299 are all in use; this game is not logged.\n");
+  }
+  return 1;
+}
+
+// Sets the null-move depth reduction.
+int command_null(int from_word, const char *word) {
+  null_move_depth = numeric_argument(from_word, word);
+  print(0, "null move reduces search by %d ply(s).\n", null_move_depth);
+  return 1;
+}
+
+// Sets the node count before search output.
+int command_noise(int from_word, const char *word) {
+  noise_level = numeric_argument(from_word, word);
+  print(0, "noise level set to %d.\n", noise_level);
+  return 1;
+}
+
+// Sets the fixed search depth.
+int command_sd(int from_word, const char *word) {
+  search_depth = numeric_argument(from_word, word);
+  print(0, "search depth set to %d.\n", search_depth);
+  return 1;
+}
+
+// Sets the selective search depth.
+int command_selective(int from_word, const char *word) {
+  selective_search_depth = numeric_argument(from_word, word);
+  print(0, "selective search depth set to %d.\n", selective_search_depth);
+  return 1;
+}
+
+// Sets the fixed search time in seconds.
+int command_st(int from_word, const char *word) {
+  search_time_limit = numeric_argument(from_word, word);
+  print(0, "search time set to %d.\n", search_time_limit);
+  return 1;
+}
+
+// Sets the console verbosity.
+int command_verbose(int from_word, const char *word) {
+  verbosity_level = numeric_argument(from_word, word);
+  print(0, "verbosity set to %d.\n", verbosity_level);
+  return 1;
+}
+
+// Sets the search trace depth from the next word of the input stream.
+int command_trace(int, const char *) {
+  char value[argument_size];
+  read_word(input_stream, value, sizeof(value));
+  trace_level = parse_int(value);
+  printf("trace=%d\n", trace_level);
+  return 1;
+}
+
+// Notes the opponent's clock, given in hundredths of a second.
+int command_otime(int from_word, const char *word) {
+  tc_time_remaining_opponent = numeric_argument(from_word, word) / 100;
+  if (log_file) {
+    fprintf(log_file, "time remaining: %s (opponent).\n",
+            display_time(10u * static_cast<unsigned>(tc_time_remaining_opponent)));
+    fflush(log_file);
+  }
+  return 1;
+}
+
+// Turns pondering on or off, or sets the move predicted for the opponent.
+int command_ponder(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (!strcmp(value, "on")) {
+    do_ponder = 1;
+    print(0, "pondering enabled.\n");
+  } else if (!strcmp(value, "off")) {
+    do_ponder = 0;
+    print(0, "pondering disabled.\n");
+  } else {
+    if (thinking) return 2;
+    ponder_move = input_move(value, 0, wtm, 0);
+  }
+  return 1;
+}
+
+// Sets the resignation threshold in pawns; 0 never resigns.
+int command_resign(int from_word, const char *word) {
+  resign = numeric_argument(from_word, word);
+  if (!ics) {
+    if (resign)
+      print(0, "resignation threshold set to %d pawns.\n", resign);
+    else
+      print(0, "resignations disabled.\n");
+  }
+  return 1;
+}
+
+// Sets the position from a board text on the rest of the line (or after "=").
+int command_setboard(int from_word, const char *word) {
+  if (!from_word) {
+    set_board();
+    return 1;
+  }
+  char text[argument_size];
+  argument(1, word, text);
+  if (log_file) {
+    fprintf(log_file, "%s\n", text);
+    fflush(log_file);
+  }
+  set_board_text(text);
+  return 1;
+}
+
+// Chooses the clock that times the search, sets a time control, or (a number alone) sets the
+// program's own clock in hundredths of a second.
+int command_time(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (!strcmp(value, "cpu")) {
+    time_type = 0;
+    print(0, "using cpu time\n");
+  } else if (!strcmp(value, "elapsed")) {
+    time_type = 1;
+    print(0, "using elapsed time\n");
+  } else if (value[0] && strspn(value, "0123456789") == strlen(value)) {
+    tc_time_remaining = parse_int(value) / 100;
+    if (log_file) {
+      fprintf(log_file, "time remaining: %s (Quorel).\n",
+              display_time(10u * static_cast<unsigned>(tc_time_remaining)));
+      fflush(log_file);
+    }
+  } else if (!set_time_control(value)) {
+    print(0, "usage:  time nmoves/ntime [nmoves/ntime] increment\n");
+  }
+  return 1;
+}
+
+// Shows the terms of the evaluation of the game position.
+int command_score(int, const char *) {
+  display_score_breakdown();
+  return 1;
+}
+
+// Commands whose subsystems are not part of the program yet.
+int command_annotate(int from_word, const char *) {
+  return not_available("annotate", from_word);
+}
+int command_book(int from_word, const char *) {
+  return not_available("book", from_word);
+}
+int command_history(int from_word, const char *) {
+  return not_available("history", from_word);
+}
+int command_read(int from_word, const char *) {
+  return not_available("read", from_word);
+}
+int command_reset(int from_word, const char *) {
+  return not_available("reset", from_word);
+}
+int command_review(int from_word, const char *) {
+  return not_available("review", from_word);
+}
+int command_savegame(int from_word, const char *) {
+  return not_available("savegame", from_word);
+}
+int command_test(int from_word, const char *) {
+  return not_available("test", from_word);
+}
+
+// When a command is refused while the program searches.
+enum busy_rule { always = 0, not_while_searching = 1, not_while_pondering = 2 };
+
+struct command {
+  const char *name;
+  int (*run)(int from_word, const char *word);
+  busy_rule rule;
+};
+
+// The commands in the order a prefix is matched against them: the first name the word is a
+// prefix of is the command. Besides the commands that would disturb a running search, the
+// ones that change the position, the side to move or the game are refused while it runs.
+const command commands[] = {
+    {"alarm", command_alarm, always},
+    {"annotate", command_annotate, not_while_searching},
+    {"ansi", command_ansi, always},
+    {"black", command_black, not_while_searching},
+    {"book", command_book, not_while_searching},
+    {"clock", command_clock, always},
+    {"display", command_display, always},
+    {"echo", command_echo, always},
+    {"edit", command_edit, not_while_searching},
+    {"end", command_end, not_while_searching},
+    {"quit", command_end, not_while_searching},
+    {"exit", command_exit, not_while_searching},
+    {"force", command_force, always},
+    {"history", command_history, always},
+    {"hash", command_hash, not_while_searching},
+    {"hashk", command_hashk, not_while_searching},
+    {"hashp", command_hashp, not_while_searching},
+    {"help", command_help, always},
+    {"ics", command_ics, always},
+    {"input", command_input, not_while_searching},
+    {"kibitz", command_kibitz, always},
+    {"level", command_level, always},
+    {"log", command_log, always},
+    {"new", command_new, not_while_searching},
+    {"null", command_null, always},
+    {"noise", command_noise, always},
+    {"otime", command_otime, always},
+    {"ponder", command_ponder, not_while_pondering},
+    {"savegame", command_savegame, always},
+    {"read", command_read, not_while_searching},
+    {"reset", command_reset, not_while_searching},
+    {"resign", command_resign, always},
+    {"review", command_review, not_while_searching},
+    {"setboard", command_setboard, not_while_searching},
+    {"score", command_score, always},
+    {"sd", command_sd, always},
+    {"selective", command_selective, always},
+    {"st", command_st, always},
+    {"test", command_test, not_while_searching},
+    {"time", command_time, always},
+    {"trace", command_trace, always},
+    {"verbose", command_verbose, always},
+    {"whisper", command_whisper, always},
+    {"white", command_white, not_while_searching},
+};
+
+} // namespace
+
+// Returns 1 when word is a non-empty prefix of name (the whole name included), else 0.
+int option_match(const char *name, const char *word) {
+  return word[0] && strncmp(name, word, strlen(word)) == 0;
+}
+
+// Fetches a command's argument into value (size bytes): the text after the "=" of the word in
+// the word form, else the next word of input_stream. An argument too long for value is
+// dropped whole (value is left empty) rather than cut into a different one.
+void option_get(int from_word, const char *word, char *value, int size) {
+  value[0] = 0;
+  if (from_word) {
+    const char *equals = strchr(word, '=');
+    const char *text = equals ? equals + 1 : "";
+    if (strlen(text) < static_cast<size_t>(size)) strcpy(value, text);
+    return;
+  }
+  read_word(input_stream, value, size);
+}
+
+// Reports that a command is known but its subsystem is not part of the program yet; the
+// arguments on the rest of its line are dropped. Returns 1 (the word was a command).
+int not_available(const char *name, int from_word) {
+  if (!from_word) {
+    char rest[argument_size];
+    read_line(input_stream, rest, sizeof(rest), 0);
+  }
+  print(0, "%s: not available yet.\n", name);
+  return 1;
+}
+
+// Runs one word as a command. Returns 0 when it is no command, 1 when it has been handled,
+// and 2 when it is a command that cannot run while the program searches (nothing is done).
+// A word with "=" is cut there: the part before names the command, the rest is its argument.
+int option(const char *text) {
+  size_t length = strlen(text);
+  if (length == 0 || length >= argument_size) return 0;
+  char name[argument_size];
+  strcpy(name, text);
+  char *equals = strchr(name, '=');
+  int from_word = equals != nullptr;
+  if (equals) *equals = 0;
+  for (const command &c : commands) {
+    if (!option_match(c.name, name)) continue;
+    // "ed" stays free for a pawn capture from the e-file to the d-file.
+    if (!strcmp(c.name, "edit") && !strcmp(name, "ed")) continue;
+    if (c.rule == not_while_searching && busy()) return 2;
+    if (c.rule == not_while_pondering && pondering) return 2;
+    return c.run(from_word, text);
+  }
+  return 0;
+}

@@ -1,0 +1,179 @@
+// setboard.cpp: setting the game position from a one-line board text, and the sanity test of
+// positions set up by hand.
+#include "ui/ui.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/board.h"
+
+namespace {
+
+// Board letters: a letter's index less 6 is the value stored in the board ("@" is empty).
+const char board_letters[] = "kqrbnp@PNBRQK";
+
+// Tells whether c is a blank or a tab.
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Tells whether the board supports a castling right: king and rook on their home squares.
+bool castling_supported(const int *board, int white, int queen_side) {
+  int king_square = white ? 4 : 60;
+  int rook_square = (white ? 0 : 56) + (queen_side ? 0 : 7);
+  int sign = white ? 1 : -1;
+  return board[king_square] == sign * king && board[rook_square] == sign * rook;
+}
+
+// Tells whether square s can be the en-passant square (the square passed over by a double
+// pawn push) with side wtm to move: empty, the pushed enemy pawn in front of it and the
+// pawn's start square behind it empty.
+bool enpassant_supported(const int *board, int s, int wtm) {
+  if (wtm) return (s >> 3) == 5 && board[s] == 0 && board[s - 8] == -pawn && board[s + 8] == 0;
+  return (s >> 3) == 2 && board[s] == 0 && board[s + 8] == pawn && board[s - 8] == 0;
+}
+
+} // namespace
+
+// Returns why a position cannot be played from with side wtm to move, or null when it can:
+// each side needs one king, no pawn may stand on the first or last rank, no side may have
+// more pieces than a game allows, and the side not to move must not be in check (else its
+// king could be taken). Uses position[129].
+const char *position_problem(const position_entry &record, int wtm) {
+  int w_pieces = 0, b_pieces = 0, w_pawns = 0, b_pawns = 0, w_kings = 0, b_kings = 0;
+  for (int s = 0; s < 64; s++) {
+    int piece = record.board[s];
+    if (piece > 0) w_pieces++;
+    if (piece < 0) b_pieces++;
+    if (piece == pawn) w_pawns++;
+    if (piece == -pawn) b_pawns++;
+    if (piece == king) w_kings++;
+    if (piece == -king) b_kings++;
+    if ((piece == pawn || piece == -pawn) && ((s >> 3) == 0 || (s >> 3) == 7))
+      return "a pawn on the first or last rank";
+  }
+  if (w_kings != 1 || b_kings != 1) return "each side needs exactly one king";
+  if (w_pieces > 16 || b_pieces > 16 || w_pawns > 8 || b_pawns > 8)
+    return "more than 16 pieces or 8 pawns for one side";
+  position[129] = record;
+  if (check(129, !wtm)) return "the side not to move is in check";
+  return nullptr;
+}
+
+// Sets the game position from a board text: eight ranks from rank 8 down, each from the
+// a-file (piece letters, "@" for an empty square, digits for runs of empty squares, any other
+// character ending the rank), then the side to move and optional castling rights and
+// en-passant square. Returns 1 when the position was set; a rank overflow or a position that
+// cannot be played leaves the game position unchanged.
+int set_board_text(const char *text) {
+  int work[64] = {};
+  const char *p = text;
+  while (is_blank(*p)) p++;
+
+  // The board part: eight rank ends. The end of the text ends every rank still open.
+  for (int rank = 7; rank >= 0; rank--) {
+    int count = 0;
+    while (*p) {
+      char c = *p++;
+      const char *letter = strchr(board_letters, c);
+      int run = (c >= '1' && c <= '8') ? c - '0' : 0;
+      if (letter || run) {
+        int squares = letter ? 1 : run;
+        if (count + squares > 8) {
+          print(0, "more than 8 squares on one rank\n");
+          return 0;
+        }
+        if (letter) work[rank * 8 + count] = static_cast<int>(letter - board_letters) - 6;
+        count += squares;
+      } else {
+        break;
+      }
+    }
+  }
+
+  // The side to move.
+  while (is_blank(*p)) p++;
+  int side = 0;
+  if (*p == 'w' || *p == 'b') {
+    side = *p == 'w';
+  } else {
+    print(0, "side to move is bad\n");
+  }
+  if (*p) p++;
+
+  // Castling rights and the en-passant square, in any order.
+  int w_castle = 0, b_castle = 0, enpassant = -1;
+  for (; *p; p++) {
+    char c = *p;
+    if (is_blank(c)) continue;
+    if (c == 'K')
+      w_castle |= 1;
+    else if (c == 'Q')
+      w_castle |= 2;
+    else if (c == 'k')
+      b_castle |= 1;
+    else if (c == 'q')
+      b_castle |= 2;
+    else if (c >= 'a' && c <= 'h' && p[1] >= '1' && p[1] <= '8') {
+      enpassant = (p[1] - '1') * 8 + (c - 'a');
+      p++;
+    } else {
+      print(0, "position ok, color/castle/enpassant is bad.\n");
+    }
+  }
+  // Rights the board cannot support would let castling move pieces that are not there.
+  if ((w_castle & 1 && !castling_supported(work, 1, 0)) ||
+      (w_castle & 2 && !castling_supported(work, 1, 1)) ||
+      (b_castle & 1 && !castling_supported(work, 0, 0)) ||
+      (b_castle & 2 && !castling_supported(work, 0, 1)) ||
+      (enpassant >= 0 && !enpassant_supported(work, enpassant, side))) {
+    print(0, "position ok, color/castle/enpassant is bad.\n");
+    if (!castling_supported(work, 1, 0)) w_castle &= 2;
+    if (!castling_supported(work, 1, 1)) w_castle &= 1;
+    if (!castling_supported(work, 0, 0)) b_castle &= 2;
+    if (!castling_supported(work, 0, 1)) b_castle &= 1;
+    if (enpassant >= 0 && !enpassant_supported(work, enpassant, side)) enpassant = -1;
+  }
+
+  // Build the record aside and test it before it replaces the game position. Rebuilding a
+  // record resets the repetition list, which must survive a refused position.
+  int saved_last = last_irreversible_move;
+  position_entry record = position[0];
+  memcpy(record.board, work, sizeof(work));
+  record.w_castle = w_castle;
+  record.b_castle = b_castle;
+  record.enpassant_target = enpassant >= 0 ? set_mask[enpassant] : 0;
+  set_chess_bit_boards(&record);
+  if (const char *problem = position_problem(record, side)) {
+    last_irreversible_move = saved_last;
+    print(0, "illegal position (%s), not set.\n", problem);
+    return 0;
+  }
+  position[0] = record;
+  wtm = side;
+  ponder_move = 0;
+  display_chess_board(stdout, position[0]);
+
+  // The repetition list restarts; with black to move a placeholder keeps its parity.
+  if (wtm) {
+    last_irreversible_move = -1;
+  } else {
+    last_irreversible_move = 0;
+    repetition_list[0] = 0;
+  }
+  return 1;
+}
+
+// The "setboard" command: reads the rest of the line from input_stream, records it (on the
+// console too when it comes from a file) and sets the position from it.
+void set_board() {
+  char line[80];
+  read_line(input_stream, line, sizeof(line), 0);
+  if (input_stream != stdin)
+    print(0, "%s\n", line);
+  else if (log_file) {
+    fprintf(log_file, "%s\n", line);
+    fflush(log_file);
+  }
+  set_board_text(line);
+}
