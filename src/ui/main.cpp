@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "evaluate/evaluate.h"
+#include "make/make.h"
 #include "search/search.h"
 #include "time/time.h"
 
@@ -145,7 +146,7 @@ void main_loop() {
     if (move) {
       write_game_record(2 * (move_number - 1) + (wtm ? 0 : 1), output_move(move, 0, wtm));
       if (ics) printf("%d. %s\n", move_number, output_move_ics(move, 0, wtm));
-      make_game_move(move, wtm);
+      make_move_root(move, wtm);
       ponder_move = 0;
       if (repetition_draw(wtm)) print(0, "game is a draw by repetition\n");
       wtm = !wtm;

@@ -62,7 +62,6 @@ void pop_input_stream();
 int parse_int(const char *text);
 [[noreturn]] void end_program();
 void write_game_record(int half_move, const char *text);
-void make_game_move(int move, int wtm);
 
 // option.cpp
 int option(const char *text);

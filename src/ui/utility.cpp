@@ -179,14 +179,3 @@ void write_game_record(int half_move, const char *text) {
   fflush(history_file);
 }
 
-// Plays a game move at the root. The repetition list has room for a bounded number of
-// positions; in a very long reversible stretch its two oldest entries are dropped (keeping the
-// side-to-move parity of the entries), leaving room for this move and a ponder move.
-void make_game_move(int move, int wtm) {
-  while (last_irreversible_move > repetition_list_size - 4) {
-    memmove(repetition_list, repetition_list + 2,
-            (repetition_list_size - 2) * sizeof(repetition_list[0]));
-    last_irreversible_move -= 2;
-  }
-  make_move_root(move, wtm);
-}
