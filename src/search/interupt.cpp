@@ -80,13 +80,19 @@ void interrupt_ics() {
 
 int word_waiting = 0;
 
+// Tells whether anything can arrive during a search to end it. A script, the command line's
+// words and an ended input cannot: a ponder search would never end, so none is started.
+int input_can_interrupt() {
+  return !(keyboard_ended || command_line_words || input_is_script());
+}
+
 // Tells whether a word is waiting on the standard input, without waiting for one. The standard
 // input is unbuffered unless it is a script (see prepare_keyboard), so what the stream holds is
 // at most one pushed-back character and everything else is still in the system, where poll
 // sees it; blanks and line ends alone are consumed here, so that a reader called next never
 // waits. A redirected script and an ended input never report a word.
 int check_input() {
-  if (keyboard_ended || command_line_words || input_is_script()) return 0;
+  if (!input_can_interrupt()) return 0;
   while (true) {
     pollfd request = {0, POLLIN, 0};
     bool pushed_back = stdin->_IO_read_ptr < stdin->_IO_read_end;

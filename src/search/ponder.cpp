@@ -12,6 +12,7 @@
 int ponder(int wtm) {
   // Steps 1 and 2: the move to ponder on, from the table when none was predicted.
   ponder_completed = 0;
+  if (!input_can_interrupt()) return 0;
   if (!ponder_move) {
     int alpha = -16384;
     current_move[0] = 0;

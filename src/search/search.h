@@ -213,5 +213,6 @@ int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band);
 extern int word_waiting; // 1 when input holds a word that stopped the ponder search
 int ponder(int wtm);
 int check_input();
+int input_can_interrupt();
 void interrupt();
 void prepare_keyboard();

@@ -243,20 +243,24 @@ int command_ansi(int from_word, const char *word) {
   return 1;
 }
 
-// Makes black (or white) the side to move and leaves force mode.
-int command_black(int, const char *) {
-  wtm = 0;
+// Gives the move to one side and leaves force mode. The side left not to move must not be
+// in check: the side to move could take its king.
+int set_side_to_move(int side) {
+  if (side != wtm) {
+    if (const char *problem = position_problem(position[0], side)) {
+      print(0, "illegal position (%s), side to move not changed.\n", problem);
+      return 1;
+    }
+  }
+  wtm = side;
   force = 0;
   ponder_move = 0;
   return 1;
 }
 
-int command_white(int, const char *) {
-  wtm = 1;
-  force = 0;
-  ponder_move = 0;
-  return 1;
-}
+int command_black(int, const char *) { return set_side_to_move(0); }
+
+int command_white(int, const char *) { return set_side_to_move(1); }
 
 // Shows the time left on the program's clock.
 int command_clock(int, const char *) {

@@ -44,6 +44,8 @@ protected:
     EXPECT_GE(side, 0) << fen;
     position[0] = position[1];
     search_depth = depth;
+    // The lazy cut-off margin only grows during a run; start each search from its first value.
+    largest_positional_score = 200;
     return iterate(side);
   }
   // The first move of the best line in coordinates, e.g. "h5f7".
