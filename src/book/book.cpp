@@ -11,9 +11,6 @@
 #include "time/time.h"
 #include "ui/ui.h"
 
-// Declared here until the move text lands in ui.h.
-const char *output_move(int move, int ply, int wtm);
-
 FILE *book_file = nullptr;
 int book_file_size = 0;
 int book_accept_mask = -4;

@@ -4,18 +4,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "evaluate/evaluate.h"
 #include "make/make.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "ui/ui.h"
-
-// Declared here until the move text, evaluation and search counters land in their headers.
-int input_move(const char *text, int ply, int wtm, int silent);
-const char *output_move(int move, int ply, int wtm);
-int evaluate(int ply, int wtm);
-extern int nodes_searched, max_search_depth, evaluations;
 
 namespace {
 
@@ -130,9 +125,10 @@ BOOK_POSITION *read_book_file() {
   return buffer;
 }
 
-// Writes a book image as book.bin. The image goes to a new file that replaces book.bin only
+// Writes a book image as book.bin: the header with its bucket count, then the first
+// buckets_written buckets. The image goes to a new file that replaces book.bin only
 // once it is complete, so a failed write leaves the old book whole. Returns 1 on success.
-int write_book_file(const BOOK_POSITION *buffer, int buckets) {
+int write_book_file(const BOOK_POSITION *buffer, int buckets, int buckets_written) {
   if (book_file) fclose(book_file);
   book_file = nullptr;
   FILE *out = fopen(new_book_name, "wb");
@@ -141,7 +137,7 @@ int write_book_file(const BOOK_POSITION *buffer, int buckets) {
   for (int i = 0; i < book_header_bytes; i++)
     bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(buckets) >> (8 * i));
   bool ok = fwrite(bytes, 1, book_header_bytes, out) == book_header_bytes;
-  for (int i = 0; ok && i < buckets; i++) {
+  for (int i = 0; ok && i < buckets_written; i++) {
     encode_book_bucket(buffer + static_cast<size_t>(i) * book_bucket_records, bytes);
     ok = fwrite(bytes, 1, book_bucket_bytes, out) == book_bucket_bytes;
   }
@@ -255,7 +251,7 @@ void score_book(BOOK_POSITION *buffer, int buckets, int parsed, int after_text) 
   book_search(1, 1, buffer);
 
   // Steps 5 and 6: write the image and count its positions.
-  int written = write_book_file(buffer, buckets);
+  int written = write_book_file(buffer, buckets, buckets);
   int unique = 0, not_scored = 0;
   size_t records = static_cast<size_t>(buckets) * book_bucket_records;
   for (size_t i = 0; i < records; i++)
@@ -298,8 +294,11 @@ void build_book(int create) {
   }
   int parsed = 0;
   if (buffer && !read_book_text(text, buffer, buckets, &parsed)) {
+    // A new book that does not fit is not written; where there was no book before, an empty
+    // one (its header alone) is left, as a create that failed at once would leave it.
     free(buffer);
     buffer = nullptr;
+    if (create && access("book.bin", F_OK) != 0) write_book_file(nullptr, buckets, 0);
     if (!text) skip_book_text(input_stream);
   } else if (!buffer && !text) {
     skip_book_text(input_stream);
@@ -385,7 +384,6 @@ int book_search(int ply, int wtm, BOOK_POSITION *buffer) {
   first[ply] = last[ply - 1];
   if (move_list + move_list_size - first[ply] < room_per_ply) {
     last[ply] = first[ply];
-    evaluations++;
     return evaluate(ply, wtm);
   }
   const position_entry &p = position[ply];
@@ -426,10 +424,8 @@ int book_search(int ply, int wtm, BOOK_POSITION *buffer) {
   }
 
   // Step 5: a position without book moves ends a line and is scored by the evaluation.
-  if (!scored) {
-    evaluations++;
-    return evaluate(ply, wtm);
-  }
+  // evaluate counts itself in evaluations, the number of line ends reported.
+  if (!scored) return evaluate(ply, wtm);
   return best;
 }
 

@@ -27,15 +27,7 @@ void initialize(int continuing) {
   initialize_chess_board(&position[0]);
 
   // Step 3: the book, when there is one; its first word is its bucket count.
-  book_file = fopen("book.bin", "rb+");
-  if (book_file) {
-    unsigned char word[4] = {0, 0, 0, 0};
-    fseek(book_file, 0, SEEK_SET);
-    if (fread(word, 1, 4, book_file) == 4)
-      book_file_size = word[0] | (word[1] << 8) | (word[2] << 16) | (word[3] << 24);
-    else
-      book_file_size = 0;
-  }
+  open_book_file();
 
   // Steps 4 and 5: the log and game files.
   int opened = 0;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "board/board.h"
+#include "book/book.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 #include "time/time.h"
@@ -603,12 +604,29 @@ int command_score(int, const char *) {
   return 1;
 }
 
+// Runs the book command. It reads its words from the input stream; in the word form
+// (book=off, "book=random 0") the text after "=" stands for them.
+int command_book(int from_word, const char *word) {
+  if (!from_word) {
+    book_up();
+    return 1;
+  }
+  char value[argument_size];
+  option_get(1, word, value, sizeof(value));
+  if (!value[0]) strcpy(value, " ");
+  FILE *words = fmemopen(value, strlen(value), "r");
+  if (!words) return 1;
+  FILE *saved = input_stream;
+  input_stream = words;
+  book_up();
+  input_stream = saved;
+  fclose(words);
+  return 1;
+}
+
 // Commands whose subsystems are not part of the program yet.
 int command_annotate(int from_word, const char *) {
   return not_available("annotate", from_word);
-}
-int command_book(int from_word, const char *) {
-  return not_available("book", from_word);
 }
 int command_history(int from_word, const char *) {
   return not_available("history", from_word);
