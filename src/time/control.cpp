@@ -22,17 +22,18 @@ int bounded(long long value) {
 
 // Reports the controls, converts minutes to seconds, starts the clock and sets the average
 // time per move, for the values already in tc_moves, tc_time, tc_secondary_* and tc_increment.
-void start_controls() {
+// Only the "time" command can set a sudden-death secondary control, and only it reports one.
+void start_controls(bool from_time) {
   if (tc_sudden_death == 0) {
     print(0, "%d moves/%d minutes primary time control\n", tc_moves, tc_time);
     print(0, "%d moves/%d minutes secondary time control\n", tc_secondary_moves, tc_secondary_time);
   } else if (tc_sudden_death == 1) {
     print(0, " game/%d minutes primary time control\n", tc_time);
-  } else if (tc_sudden_death == 2) {
+  } else if (tc_sudden_death == 2 && from_time) {
     print(0, "%d moves/%d minutes primary time control\n", tc_moves, tc_time);
     print(0, "game/%d minutes secondary time control\n", tc_secondary_time);
   }
-  if (tc_sudden_death <= 2 && tc_sudden_death >= 0 && tc_increment)
+  if ((tc_sudden_death <= 1 || from_time) && tc_sudden_death >= 0 && tc_increment)
     print(0, "increment %d seconds.\n", tc_increment);
   tc_time *= 60;
   tc_time_remaining = tc_time;
@@ -76,7 +77,7 @@ void time_level(int moves, int minutes, int increment) {
   }
   tc_secondary_moves = tc_moves;
   tc_secondary_time = tc_time;
-  start_controls();
+  start_controls(false);
 }
 
 // Sets the controls of the "time" command from "nmoves/ntime[/nmoves/ntime][/increment]",
@@ -119,7 +120,7 @@ int time_control(const char *text) {
   tc_secondary_moves = secondary_moves < 0 ? sudden_death_moves : secondary_moves;
   tc_secondary_time = secondary_minutes;
   tc_increment = increment;
-  start_controls();
+  start_controls(true);
   return 1;
 }
 

@@ -290,6 +290,8 @@ TEST_F(Clock, LevelCommand) {
        "40 moves/5 minutes primary time control\n40 moves/5 minutes secondary time control\n"
        "increment 3 seconds.\n",
        40, 300, 40, 3, 0, 40, 300},
+      {"after a sudden-death secondary control nothing is reported", 2, 40, 5, 3, "", 40, 300,
+       40, 3, 2, 40, 300},
       {"negative counts as zero", 0, -5, 5, 0, " game/5 minutes primary time control\n", 1000, 300,
        1000, 0, 1, 1000, 300},
   };
