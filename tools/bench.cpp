@@ -9,6 +9,7 @@
 #include "evaluate/evaluate.h"
 #include "movegen/movegen.h"
 #include "bench_search.h"
+#include "make/make.h"
 
 namespace {
 
@@ -67,6 +68,34 @@ int main(int argc, char **argv) {
   }
   initialize_piece_masks();
   allocate_hash_tables();
+  // The evaluation: every position one move away from a bench position, many times over,
+  // with the pawn and king tables in use as in a search.
+  {
+    long long calls = 0;
+    int sink = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 2000; round++) {
+      for (const char *fen : bench_positions) {
+        const char *error = nullptr;
+        int wtm = read_fen(1, fen, &error);
+        if (wtm < 0) continue;
+        int moves[256];
+        const position_entry &p = position[1];
+        int *end = generate_moves_to(1, wtm, ~(wtm ? p.w_occupied : p.b_occupied), 1, moves);
+        for (int *m = moves; m < end; m++) {
+          make_move(1, *m, wtm);
+          if (check(2, wtm)) continue;
+          sink += evaluate(2, !wtm);
+          calls++;
+        }
+      }
+    }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("evaluate     calls %lld  time %7.3f s  per second %10.0f  (sum %d)\n", calls,
+           seconds, seconds > 0 ? calls / seconds : 0.0, sink);
+  }
+
   printf("search depth %d\n", depth);
   bench_totals totals = run_search_bench(depth, stdout);
   double seconds = totals.seconds > 0 ? totals.seconds : 1e-9;
