@@ -182,11 +182,11 @@ private:
     return true;
   }
 
-  pid_t pid_ = -1;               // the program, or -1 when it is not running
-  int to_child_ = -1;            // writing end of its standard input
-  int from_child_ = -1;          // reading end of its output (standard output and errors)
-  std::string out_;              // everything it has written so far
-  size_t cursor_ = 0;            // where the next wait starts looking in out_
-  bool ended_ = false;           // its output has ended
+  pid_t pid_ = -1;                   // the program, or -1 when it is not running
+  int to_child_ = -1;                // writing end of its standard input
+  int from_child_ = -1;              // reading end of its output (standard output and errors)
+  std::string out_;                  // everything it has written so far
+  size_t cursor_ = 0;                // where the next wait starts looking in out_
+  bool ended_ = false;               // its output has ended
   clock::time_point end_of_session_; // no wait goes past this
 };
