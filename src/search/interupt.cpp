@@ -72,6 +72,8 @@ void interrupt_ics() {
     } else if (result == 0 && pondering) {
       pondered_move(input_move_ics(input, 0, !root_wtm, 1));
     }
+    // Some commands write with printf alone; the search may print nothing for a long time.
+    fflush(stdout);
     if (abort_search || !check_input()) return;
   }
 }
@@ -157,5 +159,7 @@ void interrupt() {
       else
         pondered_move(input_move(input, 0, !root_wtm, 1));
     }
+    // Some commands write with printf alone; the search may print nothing for a long time.
+    fflush(stdout);
   }
 }
