@@ -167,9 +167,11 @@ void main_loop() {
     // Steps 2 to 6: ponder, then take words until one is a move, or "move" or "go".
     while (true) {
       int from_ponder = 0;
-      if (do_ponder && ponder_move && !ponder_completed && !made_predicted_move && !force) {
+      // Without a predicted move from the best line (one cut short by a table hit is not
+      // always extended), ponder takes the move from the table itself.
+      if (do_ponder && !ponder_completed && !made_predicted_move && !force) {
         confirmed = ponder(wtm);
-        from_ponder = word_waiting;
+        from_ponder = word_waiting || confirmed;
         word_waiting = 0;
       }
       if (!from_ponder && !made_predicted_move) {

@@ -337,7 +337,9 @@ TEST_F(Ponder, WordsThatLeaveThePonderSearchRunning) {
   const std::string &out = s.output();
   std::string pondering = out.substr(ponder_start, s.cursor() - ponder_start);
   EXPECT_EQ(count(pondering, search_header), 1) << pondering;
-  EXPECT_EQ(count(pondering, label(1, 2)), 0) << pondering;
+  // No prompt while pondering; the predicted move typed during the search is shown once.
+  EXPECT_EQ(count(pondering, label(1, 2)), 1) << pondering;
+  EXPECT_EQ(count(pondering, label(1, 2) + predicted + "\n"), 1) << pondering;
   EXPECT_EQ(count(out, "\a" + label(0, 2), 0, typed), 0);
   EXPECT_EQ(count(pondering, board_top_row), 1);
   EXPECT_EQ(count(pondering, score_total), 1);
