@@ -306,13 +306,13 @@ int command_exit(int, const char *) {
 }
 
 // In ICS mode enters force mode; otherwise replaces the last move of the game.
-int command_force(int from_word, const char *) {
+int command_force(int from_word, const char *word) {
   if (ics) {
     force = 1;
     return 1;
   }
   if (busy()) return 2;
-  return not_available("force", from_word);
+  return force_move(from_word, word);
 }
 
 // Sets the size of the transposition tables, the king table or the pawn tables.
@@ -599,30 +599,59 @@ int command_score(int, const char *) {
   return 1;
 }
 
-// Commands whose subsystems are not part of the program yet.
-int command_annotate(int from_word, const char *) {
-  return not_available("annotate", from_word);
+// Lists the game's moves.
+int command_history(int, const char *) {
+  history_list();
+  return 1;
 }
+
+// Writes the game text to the console or to a file.
+int command_savegame(int from_word, const char *word) {
+  return save_game(from_word, word);
+}
+
+// Reads a game text from the console or from a file into the game.
+int command_read(int from_word, const char *word) {
+  return read_game(from_word, word);
+}
+
+// Takes the game back to a move number.
+int command_reset(int from_word, const char *word) {
+  return reset_game(from_word, word);
+}
+
+// Replays the game with the evaluation after every move.
+int command_review(int from_word, const char *) {
+  return review_game(from_word);
+}
+
+// Replays the game with a search before chosen moves.
+int command_annotate(int from_word, const char *word) {
+  return annotate_game(from_word, word);
+}
+
+// Runs the test suite in the file named.
+int command_test(int from_word, const char *word) {
+  char name[argument_size];
+  argument(from_word, word, name);
+  FILE *file = name[0] ? fopen(name, "r") : nullptr;
+  if (!file) {
+    printf("file does not exist.\n");
+    return 1;
+  }
+  if (!push_input_stream(file)) {
+    fclose(file);
+    printf("too many nested input files.\n");
+    return 1;
+  }
+  test();
+  pop_input_stream();
+  return 1;
+}
+
+// Commands whose subsystems are not part of the program yet.
 int command_book(int from_word, const char *) {
   return not_available("book", from_word);
-}
-int command_history(int from_word, const char *) {
-  return not_available("history", from_word);
-}
-int command_read(int from_word, const char *) {
-  return not_available("read", from_word);
-}
-int command_reset(int from_word, const char *) {
-  return not_available("reset", from_word);
-}
-int command_review(int from_word, const char *) {
-  return not_available("review", from_word);
-}
-int command_savegame(int from_word, const char *) {
-  return not_available("savegame", from_word);
-}
-int command_test(int from_word, const char *) {
-  return not_available("test", from_word);
 }
 
 // When a command is refused while the program searches.

@@ -92,3 +92,17 @@ void edit();
 // resign.cpp
 int repetition_draw(int wtm);
 int resign_now(int score);
+
+// record.cpp
+int recorded_half_moves();
+int read_game_record(int half_move, char *text, int size);
+void history_list();
+int save_game(int from_word, const char *word);
+int read_game(int from_word, const char *word);
+int reset_game(int from_word, const char *word);
+int force_move(int from_word, const char *word);
+int review_game(int from_word);
+int annotate_game(int from_word, const char *word);
+
+// test.cpp
+void test();
