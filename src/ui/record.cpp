@@ -22,24 +22,35 @@ namespace {
 // Each half-move has a record of ten characters in the game file.
 constexpr int record_size = 10;
 
-// File names given to "savegame" and "read": at most 63 characters.
-constexpr int name_size = 64;
+// File names given to "savegame" and "read": at most 255 characters. A longer name is refused
+// rather than cut, since a cut name may be that of another file.
+constexpr int name_size = 256;
 
 // Room for one word of a game text or of the console; longer words are skipped whole.
 constexpr int word_size = 200;
 
 // Reads the file name of "savegame" or "read" into name: the text after "=" in the word form,
 // else the rest of the line when a blank follows the command word (leading and trailing
-// blanks dropped). name is left empty when none is given.
-void file_name_argument(int from_word, const char *word, char *name) {
+// blanks dropped). name is left empty when none is given. Returns 0, with a message, for a
+// name too long to be kept whole.
+int file_name_argument(int from_word, const char *word, char *name) {
   name[0] = 0;
+  char line[name_size + 1];
+  line[0] = 0;
   if (from_word) {
-    option_get(1, word, name, name_size);
+    const char *equals = strchr(word, '=');
+    snprintf(line, sizeof(line), "%s", equals ? equals + 1 : "");
   } else if (blank_follows(input_stream)) {
-    read_line(input_stream, name, name_size, 1);
-    size_t length = strlen(name);
-    while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t')) name[--length] = 0;
+    read_line(input_stream, line, sizeof(line), 1);
   }
+  size_t length = strlen(line);
+  while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) line[--length] = 0;
+  if (length >= name_size) {
+    printf("file name too long (at most %d characters).\n", name_size - 1);
+    return 0;
+  }
+  strcpy(name, line);
+  return 1;
 }
 
 // Tells whether the file called name is the file open as stream (the same file, whatever the
@@ -151,7 +162,7 @@ void history_list() {
 // Returns 0 when the file cannot be opened for writing, else 1.
 int save_game(int from_word, const char *word) {
   char name[name_size];
-  file_name_argument(from_word, word, name);
+  if (!file_name_argument(from_word, word, name)) return 0;
   FILE *out = stdout;
   if (name[0]) {
     // Writing over the game file or the log would destroy the record being written out.
@@ -194,7 +205,7 @@ int save_game(int from_word, const char *word) {
 // opened, else 1.
 int read_game(int from_word, const char *word) {
   char name[name_size];
-  file_name_argument(from_word, word, name);
+  if (!file_name_argument(from_word, word, name)) return 0;
   bool named = name[0] != 0;
   FILE *source = input_stream;
   if (named) {

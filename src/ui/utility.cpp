@@ -66,7 +66,12 @@ int open_game_files(int id, int continuing) {
   if (continuing) {
     log_file = fopen(log_name, "r+");
     history_file = fopen(game_name, "r+");
-    if (log_file) fseek(log_file, 0, SEEK_END);
+    if (log_file && history_file) {
+      // The new output follows the old on a line of its own.
+      bool line_open = fseek(log_file, -1, SEEK_END) == 0 && fgetc(log_file) != '\n';
+      fseek(log_file, 0, SEEK_END);
+      if (line_open) fputc('\n', log_file);
+    }
   } else {
     log_file = fopen(log_name, "w");
     history_file = fopen(game_name, "w+");
@@ -178,4 +183,3 @@ void write_game_record(int half_move, const char *text) {
   fprintf(history_file, "%10s ", text);
   fflush(history_file);
 }
-
