@@ -392,6 +392,25 @@ protected:
   fs::path dir;
 };
 
+TEST_F(Continue, RecordSessionTranscript) {
+  // Moves read, listed, saved, replaced, taken back, read back and reviewed: the console text,
+  // the log and the game file are compared with the transcripts (rewritten instead when
+  // QUOREL_UPDATE_TRANSCRIPTS is set).
+  const fs::path transcripts = fs::path(QUOREL_TEST_DATA) / ".." / "ui" / "transcripts";
+  std::string console = run("", read_file(transcripts / "record_session.in"));
+  std::string log = read_file(dir / "log.1"), game = read_file(dir / "game.1");
+  if (std::getenv("QUOREL_UPDATE_TRANSCRIPTS")) {
+    write_file(transcripts / "record_session.out", console);
+    write_file(transcripts / "record_session.log", log);
+    write_file(transcripts / "record_session.game", game);
+    return;
+  }
+  EXPECT_EQ(console, read_file(transcripts / "record_session.out"));
+  EXPECT_EQ(log, read_file(transcripts / "record_session.log"));
+  EXPECT_EQ(game, read_file(transcripts / "record_session.game"));
+  EXPECT_EQ(read_file(dir / "saved.txt"), "[ human vs Quorel ]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 \n");
+}
+
 TEST_F(Continue, ReplaysTheLastGameAndAppendsToItsLog) {
   for (int i = 1; i <= 4; i++) write_file(dir / ("log." + std::to_string(i)), "old log\n");
   write_file(dir / "game.3", "        d4 ");
