@@ -16,7 +16,10 @@ play: build
 	mkdir -p run
 	@if [ ! -f run/book.bin ] && [ -f books/book.txt ]; then \
 	  echo "building run/book.bin from books/book.txt ..."; \
-	  (cd run && ../$(BUILD)/quorel "book=create ../books/book.txt" end >/dev/null) || true; \
+	  rm -rf run/.book && mkdir -p run/.book && \
+	  (cd run/.book && printf 'book create ../../books/book.txt\n1000\nend\n' | \
+	    ../../$(BUILD)/quorel >/dev/null) && mv run/.book/book.bin run/book.bin; \
+	  rm -rf run/.book; \
 	fi
 	cd run && ../$(BUILD)/quorel
 

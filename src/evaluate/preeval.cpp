@@ -81,6 +81,9 @@ void initialize_piece_masks() {
       if (king_square(black_start, k, file, 0)) black_pawn_race_wtm[s] |= set_mask[k];
     }
   }
+  // The root move ordering evaluates before a search fills the placement tables; fill them
+  // now, so that the first search orders its moves as every later one does.
+  pre_evaluate(1, 1);
 }
 
 // Fills the twelve placement tables; they do not depend on the position or the side to move.

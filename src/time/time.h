@@ -15,6 +15,20 @@ extern int tc_operator_time;       // seconds reserved per move for the operator
 extern int tc_safety_margin;       // surplus below which allocation turns cautious; default 0
 extern int tc_time_remaining_opponent; // seconds left on the opponent's clock ("otime"); default 0
 extern int search_time_limit;          // fixed seconds per move ("st"), 0 none; default 0
+extern int time_limit;                 // target time of the current search, tenths; set by time_set
+extern int easy_move;                  // one root move stands out: the target is cut to a third; 0
+extern int start_time;                 // clock reading when the current search began, tenths
 
 // time.cpp
 int get_time(int kind);
+const char *clock_text(long long tenths);
+void time_set();
+int time_check();
+void time_adjust(int used);
+
+// control.cpp: the clock settings behind the "level", "time", "otime" and "clock" commands.
+void time_level(int moves, int minutes, int increment);
+int time_control(const char *text);
+void time_opponent_clock(int hundredths);
+void time_own_clock(int hundredths);
+void time_clock_report();

@@ -27,15 +27,7 @@ void initialize(int continuing) {
   initialize_chess_board(&position[0]);
 
   // Step 3: the book, when there is one; its first word is its bucket count.
-  book_file = fopen("book.bin", "rb+");
-  if (book_file) {
-    unsigned char word[4] = {0, 0, 0, 0};
-    fseek(book_file, 0, SEEK_SET);
-    if (fread(word, 1, 4, book_file) == 4)
-      book_file_size = word[0] | (word[1] << 8) | (word[2] << 16) | (word[3] << 24);
-    else
-      book_file_size = 0;
-  }
+  open_book_file();
 
   // Steps 4 and 5: the log and game files.
   int opened = 0;
@@ -66,10 +58,100 @@ void initialize(int continuing) {
   allocate_hash_tables();
 }
 
-// Tells whether a move is legal for the side to move in the game position: its text reads
-// back as the same legal move.
-static bool still_legal(int move) {
-  return same_move(input_move(output_move(move, 0, wtm), 0, wtm, 1), move);
+// Tells whether a move is legal for side in the game position: its text reads back as the same
+// legal move.
+static bool still_legal_for(int move, int side) {
+  return same_move(input_move(output_move(move, 0, side), 0, side, 1), move);
+}
+
+// Returns the game-file index of the half-move about to be made by the side to move.
+static int half_move_index() { return 2 * (move_number - 1) + (wtm ? 0 : 1); }
+
+// Reads the next word of the opponent into input, with the prompt. Returns 0 when the word is
+// to be skipped (too long), 1 when there is a word.
+static int read_opponent_word() {
+  if (!ics) printf("%s(%d): ", wtm ? "white" : "black", move_number);
+  fflush(stdout);
+  int got = read_word(input_stream, input, sizeof(input));
+  if (got == 0) {
+    // The end of the keyboard ends the program as "end" does; the end of an input file
+    // returns to the stream that was read before it.
+    if (input_stream == stdin) end_program();
+    pop_input_stream();
+    return 0;
+  }
+  if (got < 0) {
+    print(0, "word too long, ignored.\n");
+    return 0;
+  }
+  return 1;
+}
+
+// Parses the opponent's word as a move for the side to move; in ICS mode a coordinate move of
+// the other side is accepted too and makes that side the side to move.
+static int parse_opponent_move() {
+  if (!ics) return input_move(input, 0, wtm, 0);
+  int move = input_move_ics(input, 0, wtm, 1);
+  if (move) return move;
+  move = input_move_ics(input, 0, !wtm, 1);
+  if (move)
+    wtm = !wtm;
+  else
+    input_move_ics(input, 0, wtm, 0);
+  return move;
+}
+
+// Prints the mate announcements for the program's score.
+static void announce(int score) {
+  if (score >= 16285 && score <= 16381) {
+    int n = (16384 - score) / 2;
+    print(1, "\nQuorel will mate in %d moves.\n\n", n);
+    if (kibitz)
+      printf("kibitz Quorel will mate in %d moves.\n\n", n);
+    else if (whisper)
+      printf("whisper Quorel will mate in %d moves.\n\n", n);
+  } else if (score >= -16382 && score <= -16285) {
+    int n = (score + 16384) / 2;
+    print(1, "\nQuorel will be mated in %d moves.\n\n", n);
+    if (whisper) printf("whisper Quorel will be mated in %d moves.\n\n", n);
+  }
+}
+
+// Prints, records and makes the program's move, and picks the move to ponder on next.
+static void play_program_move(int score) {
+  int m = principal_variation[1].path[1];
+  const char *side_name = wtm ? "white" : "black";
+  char text[32];
+  snprintf(text, sizeof(text), "%s", output_move(m, 0, wtm));
+  if (resign_now(score)) printf(ics ? "\nresign\n" : "\nQuorel resigns.\n\n");
+  announce(score);
+  // Step 14: the move itself.
+  if (!ics) {
+    print(0, "\n");
+    printf("%s%s", reverse(), audible_alarm);
+    print(0, "%s(%d): %s", side_name, move_number, text);
+    printf("%s", normal());
+    print(0, "\n");
+  } else {
+    if (log_file) {
+      fprintf(log_file, "%s(%d): %s\n", side_name, move_number, text);
+      fflush(log_file);
+    }
+    printf("%d. ... %s\n", move_number, output_move_ics(m, 0, wtm));
+  }
+  // Step 15: the clock, the record, the board, the next prediction.
+  int used = program_end_time - program_start_time;
+  print(1, "              time used: %s\n", display_time(static_cast<unsigned>(used)));
+  time_adjust(used);
+  write_game_record(half_move_index(), text);
+  make_move_root(m, wtm);
+  if (log_file) display_chess_board(log_file, position[0]);
+  ponder_move = 0;
+  if (principal_variation[1].length > 1) {
+    int predicted = principal_variation[1].path[2];
+    if (predicted && moved_piece(predicted) != null_piece && still_legal_for(predicted, !wtm))
+      ponder_move = predicted;
+  }
 }
 
 // Runs one move of the opponent (or a request to move now) and then the program's reply, for
@@ -80,74 +162,57 @@ void main_loop() {
     opponent_start_time = get_time(1);
     made_predicted_move = 0;
     ponder_completed = 0;
-    int move = 0;
+    int move = 0, moving = 0, confirmed = 0;
 
-    // Steps 2 to 6: read words until one is a move, or "move" or "go". Pondering while the
-    // opponent thinks arrives with the search.
+    // Steps 2 to 6: ponder, then take words until one is a move, or "move" or "go".
     while (true) {
-      if (!ics) printf("%s(%d): ", wtm ? "white" : "black", move_number);
-      fflush(stdout);
-      int got = read_word(input_stream, input, sizeof(input));
-      if (got == 0) {
-        // The end of the keyboard ends the program as "end" does; the end of an input file
-        // returns to the stream that was read before it.
-        if (input_stream == stdin) end_program();
-        pop_input_stream();
-        continue;
+      int from_ponder = 0;
+      if (do_ponder && ponder_move && !ponder_completed && !made_predicted_move && !force) {
+        confirmed = ponder(wtm);
+        from_ponder = word_waiting;
+        word_waiting = 0;
       }
-      if (got < 0) {
-        print(0, "word too long, ignored.\n");
-        continue;
+      if (!from_ponder && !made_predicted_move) {
+        if (!read_opponent_word()) continue;
+        if (ponder_move && strcmp(input, ".") == 0 && still_legal_for(ponder_move, wtm)) {
+          made_predicted_move = 1;
+          opponent_end_time = get_time(1);
+        }
       }
-      if (ponder_move && strcmp(input, ".") == 0 && still_legal(ponder_move)) {
-        made_predicted_move = 1;
-        opponent_end_time = get_time(1);
-      }
-
-      // Step 3: the word goes to the log beside its prompt.
-      if (log_file) {
+      // Step 3: the word goes to the log beside its prompt, or is shown when it was typed
+      // during the ponder search.
+      if (from_ponder && !ics) {
+        print(0, "%s(%d): %s\n", wtm ? "white" : "black", move_number, input);
+      } else if (log_file) {
         fprintf(log_file, "%s(%d): %s\n", wtm ? "white" : "black", move_number, input);
         fflush(log_file);
       }
-
-      // Step 4: "." stands for the predicted move.
+      // Step 4: the predicted move was played.
       if (made_predicted_move) {
         move = ponder_move;
+        moving = 1;
         break;
       }
-
       // Step 5: commands first.
       opponent_end_time = get_time(1);
       if (option(input)) continue;
-
       // Step 6: "move" and "go" ask the program to play for the side to move.
       if (strcmp(input, "move") == 0 || strcmp(input, "go") == 0) {
         position[1] = position[0];
         break;
       }
-      if (!ics) {
-        move = input_move(input, 0, wtm, 0);
-      } else {
-        // A coordinate move may come for either side; one for the other side makes that side
-        // the side to move. The messages are those of the side to move.
-        move = input_move_ics(input, 0, wtm, 1);
-        if (!move) {
-          move = input_move_ics(input, 0, !wtm, 1);
-          if (move)
-            wtm = !wtm;
-          else
-            input_move_ics(input, 0, wtm, 0);
-        }
+      move = parse_opponent_move();
+      if (move) {
+        moving = 1;
+        break;
       }
-      if (move) break;
     }
 
     // Step 7: record and make the opponent's move.
-    if (move) {
-      write_game_record(2 * (move_number - 1) + (wtm ? 0 : 1), output_move(move, 0, wtm));
+    if (moving) {
+      write_game_record(half_move_index(), output_move(move, 0, wtm));
       if (ics) printf("%d. %s\n", move_number, output_move_ics(move, 0, wtm));
       make_move_root(move, wtm);
-      ponder_move = 0;
       if (repetition_draw(wtm)) print(0, "game is a draw by repetition\n");
       wtm = !wtm;
       if (wtm) move_number++;
@@ -158,17 +223,62 @@ void main_loop() {
     // Step 8: the whole root record is checked against a from-scratch computation.
     validate_position(0, move);
 
-    // Steps 9 to 16: the program's reply, unless in force mode. It needs the search, which is
-    // not part of the program yet, so play goes on as in force mode.
-    if (!force) print(0, "no reply: the search is not available yet.\n");
+    // Steps 9 to 16: the program's reply, unless in force mode.
+    if (!force) {
+      // Steps 10 and 11: the reply was found while pondering, or is searched now. A result
+      // counts only when a ponder search really answered this position and its move is legal
+      // here: "." typed without a ponder search must not replay an old line.
+      int answered = confirmed || (moving && ponder_completed && same_move(ponder_move, move));
+      if (answered && !still_legal_for(principal_variation[1].path[1], wtm)) answered = 0;
+      made_predicted_move = answered;
+      ponder_move = 0;
+      thinking = 1;
+      int score;
+      if (answered) {
+        score = last_search_value;
+      } else {
+        if (whisper) snprintf(whisper_text, sizeof(whisper_text), "n/a");
+        position[1] = position[0];
+        score = iterate(wtm);
+      }
+      thinking = 0;
+      if (score == -16383) {
+        // Step 12: the program has no move: nothing is played, and the side to move stays.
+        printf("%s", reverse());
+        print(0, "%s", check(0, wtm) ? "checkmate" : "stalemate");
+        printf("%s", normal());
+        print(0, "\n");
+      } else {
+        // Steps 13 to 15.
+        play_program_move(score);
+        if (repetition_draw(wtm))
+          print(0, "%sgame is a draw by repetition%s\n", reverse(), normal());
+        wtm = !wtm;
+        if (wtm) move_number++;
+        validate_position(0, principal_variation[1].path[1]);
+      }
+      // Step 16: the search summary for the server.
+      if (whisper && nodes_searched)
+        printf("whisper depth:%d  score:%s  nodes:%d  nps:%d\n", whisper_depth,
+               display_evaluation(whisper_value), nodes_searched, nodes_per_second);
+      if (whisper >= 2) {
+        if (nodes_searched)
+          printf("whisper pv:%s\n", whisper_text);
+        else
+          printf("whisper book move\n");
+      }
+      fflush(stdout);
+    }
 
-    // Step 17: the history tables age here once they exist (with the search's move ordering).
+    // Step 17: the history tables age once per pass, in force mode too.
+    age_history();
   }
 }
 
 // Starts the program: tables and files, the command-line words, the banner, the game.
 int main(int argc, char **argv) {
   input_stream = stdin;
+  prepare_keyboard();
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
   command_line_words = 1;
   initialize(continuing);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "board/board.h"
+#include "book/book.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 #include "time/time.h"
@@ -36,19 +37,6 @@ int numeric_argument(int from_word, const char *word) {
   return parse_int(value);
 }
 
-// Zeroes every entry of the hash tables that exist, their overflow entries included.
-void clear_hash_tables() {
-  if (trans_ref_w) {
-    size_t entries = static_cast<size_t>(hash_table_size) + 4096;
-    memset(trans_ref_w, 0, entries * sizeof(uint64_t));
-    memset(trans_ref_b, 0, entries * sizeof(uint64_t));
-    memset(trans_ref_x, 0, entries * sizeof(uint64_t));
-  }
-  if (pawn_hash_table) memset(pawn_hash_table, 0, pawn_hash_table_size * sizeof(uint64_t));
-  if (pawn_hash_table_x) memset(pawn_hash_table_x, 0, pawn_hash_table_size * sizeof(uint32_t));
-  if (king_hash_table) memset(king_hash_table, 0, king_hash_table_size * sizeof(uint64_t));
-}
-
 // Prints the refusal of a table size out of range; returns 1 when n is in range.
 bool table_size_ok(const char *command, int n) {
   if (n >= 0 && n <= max_log_table_size) return true;
@@ -60,158 +48,6 @@ bool table_size_ok(const char *command, int n) {
 void close_log() {
   if (log_file) fclose(log_file);
   log_file = nullptr;
-}
-
-// Prints a time control: the primary and secondary controls, or the sudden-death game, and
-// the increment.
-void print_time_control() {
-  if (tc_sudden_death == 0) {
-    print(0, "%d moves/%d minutes primary time control\n", tc_moves, tc_time);
-    print(0, "%d moves/%d minutes secondary time control\n", tc_secondary_moves, tc_secondary_time);
-  } else if (tc_sudden_death == 1) {
-    print(0, " game/%d minutes primary time control\n", tc_time);
-  } else {
-    print(0, "%d moves/%d minutes primary time control\n", tc_moves, tc_time);
-    print(0, "game/%d minutes secondary time control\n", tc_secondary_time);
-  }
-  if (tc_increment) print(0, "increment %d seconds.\n", tc_increment);
-}
-
-// Converts a new time control's minutes to seconds and sets the clock and the target time
-// per move.
-void start_time_control() {
-  tc_time *= 60;
-  tc_time_remaining = tc_time;
-  tc_moves_remaining = tc_moves;
-  tc_secondary_time *= 60;
-  if (!tc_increment)
-    tc_simple_average_time = (tc_time - tc_operator_time * tc_moves) / tc_moves;
-  else
-    tc_simple_average_time = tc_increment - tc_operator_time;
-}
-
-// Reads one field of a time control: a count of moves (or "sd" where allowed, given as 0) or
-// minutes. Returns 0 for a field that is not a positive number.
-bool control_field(const char *text, bool sd_allowed, int *value) {
-  if (sd_allowed && !strcmp(text, "sd")) {
-    *value = 0;
-    return true;
-  }
-  if (!*text) return false;
-  for (const char *c = text; *c; c++)
-    if (*c < '0' || *c > '9') return false;
-  *value = parse_int(text);
-  return *value > 0 || (!sd_allowed && *value >= 0);
-}
-
-// Sets a time control from "nmoves/ntime", optionally followed by "/nmoves/ntime" (the
-// secondary control) and/or "/increment"; nmoves may be "sd". Returns 0 when malformed.
-bool set_time_control(const char *text) {
-  char copy[argument_size];
-  snprintf(copy, sizeof(copy), "%s", text);
-  const char *fields[6];
-  int n = 0;
-  for (char *part = copy; n < 6;) {
-    fields[n++] = part;
-    char *slash = strchr(part, '/');
-    if (!slash) break;
-    *slash = 0;
-    part = slash + 1;
-  }
-  if (n < 2 || n > 5) return false;
-  int moves, minutes, moves2, minutes2, increment = 0;
-  if (!control_field(fields[0], true, &moves) || !control_field(fields[1], false, &minutes))
-    return false;
-  if (n == 3 && !control_field(fields[2], false, &increment)) return false;
-  if (n >= 4) {
-    if (!control_field(fields[2], true, &moves2) || !control_field(fields[3], false, &minutes2))
-      return false;
-    if (n == 5 && !control_field(fields[4], false, &increment)) return false;
-  } else {
-    moves2 = moves;
-    minutes2 = minutes;
-  }
-  tc_sudden_death = moves == 0 ? 1 : (moves2 == 0 ? 2 : 0);
-  tc_moves = moves == 0 ? 1000 : moves;
-  tc_time = minutes;
-  tc_secondary_moves = moves2 == 0 ? 1000 : moves2;
-  tc_secondary_time = minutes2;
-  tc_increment = increment;
-  print_time_control();
-  start_time_control();
-  return true;
-}
-
-// Resizes the three transposition tables to 2^n entries (plus 4096 overflow entries); 0
-// removes them.
-void resize_hash(int n) {
-  delete[] trans_ref_w;
-  delete[] trans_ref_b;
-  delete[] trans_ref_x;
-  trans_ref_w = trans_ref_b = trans_ref_x = nullptr;
-  log_hash_table_size = n;
-  hash_table_size = 0;
-  hash_mask = 0;
-  if (n == 0) return;
-  size_t entries = (static_cast<size_t>(1) << n) + 4096;
-  trans_ref_w = new (std::nothrow) uint64_t[entries]();
-  trans_ref_b = new (std::nothrow) uint64_t[entries]();
-  trans_ref_x = new (std::nothrow) uint64_t[entries]();
-  if (!trans_ref_w || !trans_ref_b || !trans_ref_x) {
-    printf("malloc() failed, not enough memory.\n");
-    delete[] trans_ref_w;
-    delete[] trans_ref_b;
-    delete[] trans_ref_x;
-    trans_ref_w = trans_ref_b = trans_ref_x = nullptr;
-    log_hash_table_size = 0;
-    return;
-  }
-  hash_table_size = 1 << n;
-  hash_mask = mask(128 - n);
-  long long words = (static_cast<long long>(hash_table_size) + 4096) * 3 +
-                    static_cast<long long>(1.5 * pawn_hash_table_size);
-  print(0, "hash table memory = %lld 64-bit words.\n", words);
-}
-
-// Resizes the king-safety table to 2^n entries; 0 removes it.
-void resize_king_hash(int n) {
-  delete[] king_hash_table;
-  king_hash_table = nullptr;
-  king_hash_table_size = log_king_hash_table_size = 0;
-  king_hash_mask = 0;
-  if (n == 0) return;
-  king_hash_table = new (std::nothrow) uint64_t[static_cast<size_t>(1) << n]();
-  if (!king_hash_table) {
-    printf("malloc() failed, not enough memory.\n");
-    return;
-  }
-  log_king_hash_table_size = n;
-  king_hash_table_size = 1 << n;
-  king_hash_mask = mask(128 - n);
-}
-
-// Resizes the two pawn tables to 2^n entries each; 0 removes them.
-void resize_pawn_hash(int n) {
-  delete[] pawn_hash_table;
-  delete[] pawn_hash_table_x;
-  pawn_hash_table = nullptr;
-  pawn_hash_table_x = nullptr;
-  pawn_hash_table_size = log_pawn_hash_table_size = 0;
-  pawn_hash_mask = 0;
-  if (n == 0) return;
-  pawn_hash_table = new (std::nothrow) uint64_t[static_cast<size_t>(1) << n]();
-  pawn_hash_table_x = new (std::nothrow) uint32_t[static_cast<size_t>(1) << n]();
-  if (!pawn_hash_table || !pawn_hash_table_x) {
-    printf("malloc() failed, not enough memory.\n");
-    delete[] pawn_hash_table;
-    delete[] pawn_hash_table_x;
-    pawn_hash_table = nullptr;
-    pawn_hash_table_x = nullptr;
-    return;
-  }
-  log_pawn_hash_table_size = n;
-  pawn_hash_table_size = 1 << n;
-  pawn_hash_mask = mask(128 - n);
 }
 
 // The commands. Each takes from_word (the word carried "=") and the whole word, and returns
@@ -243,20 +79,24 @@ int command_ansi(int from_word, const char *word) {
   return 1;
 }
 
-// Makes black (or white) the side to move and leaves force mode.
-int command_black(int, const char *) {
-  wtm = 0;
+// Gives the move to one side and leaves force mode. The side left not to move must not be
+// in check: the side to move could take its king.
+int set_side_to_move(int side) {
+  if (side != wtm) {
+    if (const char *problem = position_problem(position[0], side)) {
+      print(0, "illegal position (%s), side to move not changed.\n", problem);
+      return 1;
+    }
+  }
+  wtm = side;
   force = 0;
   ponder_move = 0;
   return 1;
 }
 
-int command_white(int, const char *) {
-  wtm = 1;
-  force = 0;
-  ponder_move = 0;
-  return 1;
-}
+int command_black(int, const char *) { return set_side_to_move(0); }
+
+int command_white(int, const char *) { return set_side_to_move(1); }
 
 // Shows the time left on the program's clock.
 int command_clock(int, const char *) {
@@ -318,19 +158,19 @@ int command_force(int from_word, const char *word) {
 // Sets the size of the transposition tables, the king table or the pawn tables.
 int command_hash(int from_word, const char *word) {
   int n = numeric_argument(from_word, word);
-  if (table_size_ok("hash", n)) resize_hash(n);
+  if (table_size_ok("hash", n)) hash_resize(n);
   return 1;
 }
 
 int command_hashk(int from_word, const char *word) {
   int n = numeric_argument(from_word, word);
-  if (table_size_ok("hashk", n)) resize_king_hash(n);
+  if (table_size_ok("hashk", n)) hash_resize_king(n);
   return 1;
 }
 
 int command_hashp(int from_word, const char *word) {
   int n = numeric_argument(from_word, word);
-  if (table_size_ok("hashp", n)) resize_pawn_hash(n);
+  if (table_size_ok("hashp", n)) hash_resize_pawn(n);
   return 1;
 }
 
@@ -398,18 +238,7 @@ int command_level(int, const char *) {
     read_word(input_stream, value, sizeof(value));
     number = parse_int(value);
   }
-  tc_moves = numbers[0];
-  tc_time = numbers[1];
-  tc_increment = numbers[2];
-  if (tc_moves == 0) {
-    tc_sudden_death = 1;
-    tc_moves = 1000;
-  }
-  tc_secondary_moves = tc_moves;
-  tc_secondary_time = tc_time;
-  // A count of moves keeps an earlier sudden death; one that is only to come is not shown.
-  if (tc_sudden_death != 2) print_time_control();
-  start_time_control();
+  time_level(numbers[0], numbers[1], numbers[2]);
   return 1;
 }
 
@@ -445,7 +274,7 @@ int command_log(int from_word, const char *word) {
 int command_new(int, const char *) {
   ponder_move = 0;
   initialize_chess_board(&position[0]);
-  clear_hash_tables();
+  initialize_hash_tables();
   wtm = 1;
   move_number = 1;
   last_irreversible_move = -1;
@@ -587,8 +416,8 @@ int command_time(int from_word, const char *word) {
               display_time(10u * static_cast<unsigned>(tc_time_remaining)));
       fflush(log_file);
     }
-  } else if (!set_time_control(value)) {
-    print(0, "usage:  time nmoves/ntime [nmoves/ntime] increment\n");
+  } else {
+    time_control(value);
   }
   return 1;
 }
@@ -649,9 +478,24 @@ int command_test(int from_word, const char *word) {
   return 1;
 }
 
-// Commands whose subsystems are not part of the program yet.
-int command_book(int from_word, const char *) {
-  return not_available("book", from_word);
+// Runs the book command. It reads its words from the input stream; in the word form
+// (book=off, "book=random 0") the text after "=" stands for them.
+int command_book(int from_word, const char *word) {
+  if (!from_word) {
+    book_up();
+    return 1;
+  }
+  char value[argument_size];
+  option_get(1, word, value, sizeof(value));
+  if (!value[0]) strcpy(value, " ");
+  FILE *words = fmemopen(value, strlen(value), "r");
+  if (!words) return 1;
+  FILE *saved = input_stream;
+  input_stream = words;
+  book_up();
+  input_stream = saved;
+  fclose(words);
+  return 1;
 }
 
 // When a command is refused while the program searches.
@@ -732,17 +576,6 @@ void option_get(int from_word, const char *word, char *value, int size) {
     return;
   }
   read_word(input_stream, value, size);
-}
-
-// Reports that a command is known but its subsystem is not part of the program yet; the
-// arguments on the rest of its line are dropped. Returns 1 (the word was a command).
-int not_available(const char *name, int from_word) {
-  if (!from_word) {
-    char rest[argument_size];
-    read_line(input_stream, rest, sizeof(rest), 0);
-  }
-  print(0, "%s: not available yet.\n", name);
-  return 1;
 }
 
 // Runs one word as a command. Returns 0 when it is no command, 1 when it has been handled,

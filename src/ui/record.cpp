@@ -13,10 +13,6 @@
 #include "make/make.h"
 #include "search/search.h"
 
-// The search is declared here until search.h declares it.
-int iterate(int wtm);
-void root_move_list(int wtm);
-
 namespace {
 
 // Each half-move has a record of ten characters in the game file.

@@ -9,9 +9,6 @@
 #include "book/book.h"
 #include "search/search.h"
 
-// The search is declared here until search.h declares it.
-int iterate(int wtm);
-
 namespace {
 
 // Room for every distinct solution move: no position has this many legal moves, so a list of

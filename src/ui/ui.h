@@ -67,7 +67,6 @@ void write_game_record(int half_move, const char *text);
 int option(const char *text);
 int option_match(const char *name, const char *word);
 void option_get(int from_word, const char *word, char *value, int size);
-int not_available(const char *name, int from_word);
 
 // help.cpp
 void help(int from_word, const char *word);

@@ -28,18 +28,30 @@ void write_file(const fs::path &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// The opponent's time depends on the clock; everything else in a transcript is fixed.
+// Clock readings vary from run to run; everything else in a transcript is fixed. Every time in
+// seconds ("4.0s") becomes "#s", and the search statistics line, with its cpu load and speed,
+// keeps only its node counts.
 std::string normalized(const std::string &text) {
-  const std::string mark = "time used: ";
   std::string result;
-  size_t at = 0;
-  for (size_t found; (found = text.find(mark, at)) != std::string::npos;) {
-    size_t line_end = text.find('\n', found);
-    if (line_end == std::string::npos) break;
-    result += text.substr(at, found - at) + mark + "(time)";
-    at = line_end;
+  for (size_t i = 0; i < text.size();) {
+    size_t digits = i;
+    while (digits < text.size() && isdigit(static_cast<unsigned char>(text[digits]))) digits++;
+    bool starts_number = digits > i && (i == 0 || !isdigit(static_cast<unsigned char>(text[i - 1])));
+    if (starts_number && digits + 2 < text.size() && text[digits] == '.' &&
+        isdigit(static_cast<unsigned char>(text[digits + 1])) && text[digits + 2] == 's') {
+      result += "#s";
+      i = digits + 3;
+      continue;
+    }
+    if (text.compare(i, 4, "cpu:") == 0 || text.compare(i, 4, "nps:") == 0) {
+      result += text.substr(i, 4) + "#";
+      i += 4;
+      while (i < text.size() && (isdigit(static_cast<unsigned char>(text[i])) || text[i] == '%')) i++;
+      continue;
+    }
+    result += text[i++];
   }
-  return result + text.substr(at);
+  return result;
 }
 
 class Console : public ::testing::Test {
@@ -71,7 +83,7 @@ protected:
   void check_transcript(const std::string &name, const std::string &args = "") {
     std::string input = read_file(transcripts / (name + ".in"));
     ASSERT_FALSE(input.empty()) << "missing " << name << ".in";
-    ASSERT_EQ(run(args, input), 0) << out;
+    ASSERT_EQ(run(quick + " " + args, input), 0) << out;
     std::string console = normalized(out);
     std::string log = normalized(read_file(dir / "log.1"));
     std::string game = read_file(dir / "game.1");
@@ -86,14 +98,20 @@ protected:
     EXPECT_EQ(game, read_file(transcripts / (name + ".game"))) << name << " game file";
   }
 
+  // The program replies to every move; a fixed shallow depth keeps its replies quick and
+  // the same from run to run.
+  const std::string quick = "sd=2";
   fs::path dir;
   std::string out;
 };
 
-TEST_F(Console, MovesForBothSides) {
-  // e4 e5 Nf3: three records of ten characters and the blank after the last one.
+TEST_F(Console, TheProgramRepliesToEveryMove) {
+  // e4, the reply, d4, the reply: four records of ten characters and a blank after the last.
   check_transcript("game");
-  EXPECT_EQ(read_file(dir / "game.1"), "        e4        e5       Nf3 ");
+  std::string game = read_file(dir / "game.1");
+  EXPECT_EQ(game.size(), 41u);
+  EXPECT_EQ(game.substr(0, 10), "        e4");
+  EXPECT_EQ(game.substr(20, 10), "        d4");
 }
 
 TEST_F(Console, ForceModeInIcsMode) {
@@ -125,9 +143,11 @@ TEST_F(Console, HelpPages) {
 }
 
 TEST_F(Console, EndOfInputEndsCleanly) {
-  EXPECT_EQ(run("", "e4\n"), 0);
+  EXPECT_EQ(run(quick, "e4\n"), 0);
   EXPECT_NE(out.find("execution complete.\n"), std::string::npos) << out;
-  EXPECT_EQ(read_file(dir / "game.1"), "        e4 ");
+  // The move and the program's reply.
+  EXPECT_EQ(read_file(dir / "game.1").size(), 21u);
+  EXPECT_EQ(read_file(dir / "game.1").rfind("        e4", 0), 0u);
 }
 
 TEST_F(Console, NewGameTakesTheNextFreeNumber) {
@@ -135,11 +155,11 @@ TEST_F(Console, NewGameTakesTheNextFreeNumber) {
   write_file(dir / "game.1", "old game 1");
   write_file(dir / "log.2", "old log 2\n");
   write_file(dir / "game.4", "old game 4");
-  ASSERT_EQ(run("", "e4\nnew\nd4\nnew\nc4\nend\n"), 0) << out;
+  ASSERT_EQ(run(quick, "e4\nnew\nd4\nnew\nc4\nend\n"), 0) << out;
   // The first game is number 3; "new" skips 4, whose game file exists, and then takes 5 and 6.
-  EXPECT_EQ(read_file(dir / "game.3"), "        e4 ");
-  EXPECT_EQ(read_file(dir / "game.5"), "        d4 ");
-  EXPECT_EQ(read_file(dir / "game.6"), "        c4 ");
+  EXPECT_EQ(read_file(dir / "game.3").rfind("        e4", 0), 0u);
+  EXPECT_EQ(read_file(dir / "game.5").rfind("        d4", 0), 0u);
+  EXPECT_EQ(read_file(dir / "game.6").rfind("        c4", 0), 0u);
   EXPECT_FALSE(fs::exists(dir / "log.4"));
   EXPECT_NE(read_file(dir / "log.5").find("white(1): d4\n"), std::string::npos);
   EXPECT_EQ(read_file(dir / "log.1"), "old log 1\n");
@@ -155,14 +175,15 @@ TEST_F(Console, NewGameTakesTheNextFreeNumber) {
 TEST_F(Console, InputFilesNestAndReturnAtTheirEnd) {
   write_file(dir / "first.txt", "sd 3\ninput second.txt\nd4\n");
   write_file(dir / "second.txt", "echo from the second file\nsd 4\nexit\nsd 9\n");
-  ASSERT_EQ(run("", "input first.txt\ninput missing.txt\nd5\nend\n"), 0) << out;
-  // second.txt stops at its "exit", first.txt then plays d4, and the keyboard answers d5.
+  ASSERT_EQ(run("", "input first.txt\ninput missing.txt\nend\n"), 0) << out;
+  // second.txt stops at its "exit", first.txt then plays d4 and the program replies at depth 4.
   EXPECT_NE(out.find("search depth set to 3.\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" from the second file\n\n"), std::string::npos) << out;
   EXPECT_NE(out.find("search depth set to 4.\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("search depth set to 9.\n"), std::string::npos) << out;
   EXPECT_NE(out.find("file does not exist.\n"), std::string::npos) << out;
-  EXPECT_EQ(read_file(dir / "game.1"), "        d4        d5 ");
+  EXPECT_EQ(read_file(dir / "game.1").size(), 21u);
+  EXPECT_EQ(read_file(dir / "game.1").rfind("        d4", 0), 0u);
   // A file that reads itself stops at the nesting limit instead of opening files for ever.
   write_file(dir / "loop.txt", "input loop.txt\n");
   ASSERT_EQ(run("", "input loop.txt\nend\n"), 0);
@@ -183,28 +204,47 @@ TEST_F(Console, CommandLineWordsRunBeforeTheBanner) {
   EXPECT_EQ(read_file(dir / "log.1"), "search depth set to 4.\n");
   // A command that would read more from the keyboard gets nothing there at start-up, so the
   // typed words stay for the game.
-  ASSERT_EQ(run("sd d", "e4\nend\n"), 0);
+  ASSERT_EQ(run("sd d sd=2", "e4\nend\n"), 0);
   EXPECT_NE(out.find("search depth set to 0.\n"), std::string::npos) << out;
   EXPECT_NE(out.find("execution complete.\n"), std::string::npos);
-  EXPECT_EQ(read_file(dir / "game.2"), "        e4 ");
+  EXPECT_EQ(read_file(dir / "game.2").rfind("        e4", 0), 0u);
 }
 
 TEST_F(Console, RepetitionIsAnnounced) {
-  ASSERT_EQ(run("", "Nf3\nNf6\nNg1\nNg8\nNf3\nNf6\nNg1\nNg8\nNf3\nend\n"), 0);
+  // Force mode (in ICS mode) takes the moves of both sides.
+  ASSERT_EQ(run("", "ics\nforce\ng1f3\ng8f6\nf3g1\nf6g8\ng1f3\ng8f6\nf3g1\nf6g8\ng1f3\nend\n"), 0);
   // The position after 1. Nf3 stands for the third time after the ninth move. (The start
   // position itself is not in the list of game positions, so its return is not counted.)
   size_t first = out.find("game is a draw by repetition\n");
   EXPECT_NE(first, std::string::npos) << out;
   EXPECT_EQ(out.find("game is a draw by repetition\n", first + 1), std::string::npos);
-  EXPECT_GT(first, out.find("white(5): "));
+  EXPECT_GT(first, out.find("5. g1f3\n"));
 }
 
 TEST_F(Console, LongReversibleGamesStayWithinTheRepetitionList) {
   // 300 knight moves with no pawn move or capture in between.
   std::string moves;
-  for (int i = 0; i < 75; i++) moves += "Nc3\nNc6\nNb1\nNb8\n";
-  ASSERT_EQ(run("", moves + "end\n"), 0);
-  EXPECT_NE(out.find("white(151): "), std::string::npos);
+  for (int i = 0; i < 75; i++) moves += "b1c3\nb8c6\nc3b1\nc6b8\n";
+  ASSERT_EQ(run("", "ics\nforce\n" + moves + "end\n"), 0);
+  EXPECT_NE(out.find("150. c6b8\n"), std::string::npos) << out.substr(out.size() - 300);
+  EXPECT_EQ(out.find("illegal move."), std::string::npos);
+}
+
+TEST_F(Console, SideToMoveCannotLeaveAKingInCheck) {
+  // White to move and in check from the knight on f3: giving Black the move would let the
+  // knight take the king, so "black" is refused and White keeps the move (and the program
+  // answers it as Black).
+  ASSERT_EQ(run(quick, "edit\n#\nKe1\nc\nKe8\nNf3\n.\nblack\nKf2\nend\n"), 0);
+  EXPECT_NE(out.find("illegal position (the side not to move is in check), side to move not "
+                     "changed.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("illegal move."), std::string::npos) << out;
+  EXPECT_NE(out.find("white(2): "), std::string::npos) << out;
+  // A side switch that leaves no king in check is taken.
+  ASSERT_EQ(run(quick, "black\ne5\nend\n"), 0);
+  EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
+  EXPECT_NE(out.find("black(1): "), std::string::npos) << out;
 }
 
 // Feeds the program seeded random words and bytes: it must end normally, and files that were
@@ -230,7 +270,7 @@ TEST_F(Console, RandomInputNeverHurts) {
       "time",
       "time 40/5",
       "time x/y",
-      "sd",
+      "sd 1",
       "st 0",
       "new",
       "white",
@@ -311,7 +351,7 @@ TEST_F(Console, RandomInputNeverHurts) {
       input += random() % 3 ? '\n' : ' ';
     }
     // There is no "end" among the words: the end of the input must end the program.
-    int status = run("", input);
+    int status = run(quick, input);
     EXPECT_EQ(status, 0) << "seed " << seed << "\n"
                          << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
     EXPECT_EQ(read_file(dir / "log.1"), "precious log\n") << "seed " << seed;

@@ -132,7 +132,7 @@ TEST_F(Option, DispatchOrderDecidesShortWords) {
       {"sc", "material evaluation.........   0.00\n"},
       {"an", ""}, // no moves to annotate
       {"te", "file does not exist.\n"},
-      {"bo", "book: not available yet.\n"},
+      {"bo", "usage:  book add/create/off [filename]\n"},
       {"d", "\n       +---+---+---+---+---+---+---+---+\n    8  | *R| *N|"},
       {"cl", "time remaining on clock is   5:00.\n"},
       {"a", "usage:  alarm on|off\n"},

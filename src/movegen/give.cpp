@@ -1,0 +1,74 @@
+// give.cpp: whether a move not yet made gives check, from the attack boards of the position.
+#include "movegen/movegen.h"
+
+namespace {
+
+// Tells whether the first piece of occupied seen from square s along any of the steps is k.
+bool sees_square(int s, int k, BITBOARD occupied, const int *steps, int count) {
+  for (int i = 0; i < count; i++)
+    if (nearest(steps[i], s, occupied) == k) return true;
+  return false;
+}
+
+const int bishop_steps[4] = {7, 9, -7, -9};
+const int rook_steps[4] = {1, 8, -1, -8};
+const int queen_steps[8] = {1, 7, 8, 9, -1, -7, -8, -9};
+
+} // namespace
+
+// Returns 1 when the move, made by side wtm in position[ply], attacks the opponent's king:
+// directly from the to-square, by the castled rook along its file, or by uncovering a piece of
+// the mover behind the from-square. The test uses the occupancy before the move, ignores
+// castling checks along the rank, and may report a discovered check the move does not give
+// (the mover staying on the line, or a king or pawn behind the from-square).
+int give_check(int ply, int wtm, int *move) {
+  const position_entry &p = position[ply];
+  BITBOARD king_set = wtm ? p.b_king : p.w_king;
+  if (!king_set) return 0;
+  int k = first_one(king_set);
+  int from = from_square(*move), to = to_square(*move), piece = moved_piece(*move);
+  int checker = promote_piece(*move) ? promote_piece(*move) : piece;
+  BITBOARD occupied = p.w_occupied | p.b_occupied;
+
+  // Direct check by the piece that stands on the to-square after the move.
+  switch (checker) {
+  case pawn:
+    if ((wtm ? w_pawn_attacks[to] : b_pawn_attacks[to]) & set_mask[k]) return 1;
+    break;
+  case knight:
+    if (knight_attacks[to] & set_mask[k]) return 1;
+    break;
+  case bishop:
+    if (sees_square(to, k, occupied & bishop_attacks[to], bishop_steps, 4)) return 1;
+    break;
+  case rook:
+    if (sees_square(to, k, occupied & rook_attacks[to], rook_steps, 4)) return 1;
+    break;
+  case queen:
+    if (sees_square(to, k, occupied & queen_attacks[to], queen_steps, 8)) return 1;
+    break;
+  case king:
+    if (to - from == 2 || from - to == 2) {
+      if (wtm) {
+        int rook_square = to == 2 ? 3 : 5;
+        return nearest(8, rook_square, occupied & rook_attacks[rook_square]) == k;
+      } else {
+        int rook_square = to == 58 ? 59 : 61;
+        return nearest(-8, rook_square, occupied & rook_attacks[rook_square]) == k;
+      }
+    }
+    break;
+  default:
+    return 0;
+  }
+
+  // Discovered check: the from-square lies on an open line from the king, and a piece of the
+  // mover attacks the from-square from the far side of that line.
+  int d = directions[k][from];
+  if (d == 0 || piece == queen) return 0;
+  bool orthogonal = d == 1 || d == -1 || d == 8 || d == -8;
+  if (orthogonal ? piece == rook : piece == bishop) return 0;
+  if (nearest(-d, from, occupied) != k) return 0;
+  BITBOARD behind = p.from_attacks[from] & (wtm ? p.w_occupied : p.b_occupied);
+  return (behind & direction_mask(d)[from]) != 0;
+}

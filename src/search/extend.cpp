@@ -1,0 +1,53 @@
+// extend.cpp: the selective band below the horizon: stand pat, then forcing moves only.
+#include "search/search.h"
+
+#include "evaluate/evaluate.h"
+#include "make/make.h"
+#include "ui/ui.h"
+
+// Searches the hash move, safe captures, checks and passed-pawn pushes of position[ply].
+int extend(int alpha, int beta, int wtm, int depth, int ply) {
+  int alpha0 = alpha, result;
+  // Steps 1 to 4: prologue, deepest ply, illegal position, full width when in check.
+  in_check[ply] = 0;
+  if (node_prologue()) return 0;
+  if (ply > max_search_depth) max_search_depth = ply;
+  if (check(ply, !wtm)) return 999999;
+  if (ply >= max_ply - 1) return last_ply_value(alpha, beta, wtm, ply);
+  if (full_width(ply, depth, wtm)) return extend_full(alpha, beta, wtm, depth, ply);
+  // Step 5: transposition table.
+  if (frontier_lookup(ply, depth, wtm, &alpha, alpha0, beta, &result)) return result;
+  // Step 6: material alone already reaches beta.
+  int material = wtm ? position[ply].material_evaluation : -position[ply].material_evaluation;
+  if (material - largest_positional_score >= beta) return beta;
+  // Step 7: stand pat.
+  int v = evaluate(ply, wtm);
+  if (v > alpha) {
+    if (v >= beta) return beta;
+    alpha = v;
+    record_path(ply, ply, 0);
+  }
+  // Steps 8 and 9: forcing moves.
+  next_status[ply].generated = 0;
+  next_status[ply].phase = HASH_MOVE;
+  first[ply] = last[ply] = last[ply - 1] + 1;
+  while ((current_phase[ply] = next_extension(ply, wtm, depth))) {
+    if (ply <= trace_level) trace_move(ply, depth, wtm, alpha, "e");
+    make_move(ply, current_move[ply], wtm);
+    int value = depth + selective_search_depth > 1
+                    ? -extend(-beta, -alpha, !wtm, depth - 1, ply + 1)
+                    : -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
+    if (abort_search) return 0;
+    if (value == -999999 || value <= alpha) continue;
+    if (value >= beta) {
+      store_refutation(ply, depth, wtm, beta);
+      return beta;
+    }
+    alpha = value;
+  }
+  // Step 10: the best line goes up one ply and into the table.
+  principal_variation[ply - 1] = principal_variation[ply];
+  if (ply == 2) search_output(wtm, -alpha, -alpha0);
+  store_best(ply, depth, wtm, alpha, alpha0, beta);
+  return alpha;
+}

@@ -1,0 +1,64 @@
+// full.cpp: the full-width test and the quiescence search of every check evasion.
+#include "search/search.h"
+
+#include "make/make.h"
+#include "ui/ui.h"
+
+// Tells whether a node in check is searched full width: near the horizon, or when the same
+// side was also in check two plies earlier. Marks in_check for a side in check.
+int full_width(int ply, int depth, int wtm) {
+  if (!check(ply, wtm)) return 0;
+  in_check[ply] = 1;
+  if (depth >= -1 && depth <= 1) return 1;
+  return ply >= 2 && in_check[ply - 2];
+}
+
+// Searches every evasion of a side in check, with no stand pat. Below the horizon the
+// children are quiescence nodes; inside the selective band (band = 1) they are extension nodes
+// while the band lasts.
+int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band) {
+  int alpha0 = alpha, result;
+  if (node_prologue()) return 0;
+  if (check(ply, !wtm)) return 999999;
+  next_status[ply].generated = 0;
+  next_status[ply].phase = HASH_MOVE;
+  first[ply] = last[ply] = last[ply - 1] + 1;
+  if (frontier_lookup(ply, depth, wtm, &alpha, alpha0, beta, &result)) return result;
+  int legal_found = 0;
+  while ((current_phase[ply] = next_move(depth, ply, wtm, alpha, beta))) {
+    if (ply <= trace_level) trace_move(ply, depth, wtm, alpha, band ? "ef" : "qf");
+    make_move(ply, current_move[ply], wtm);
+    int value = band && depth + selective_search_depth > 1
+                    ? -extend(-beta, -alpha, !wtm, depth - 1, ply + 1)
+                    : -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
+    if (value > 16284 && value > last_mate_score) next_status[ply].phase = NO_MORE_MOVES;
+    if (abort_search) return 0;
+    if (value == -999999) continue;
+    legal_found = 1;
+    if (value > alpha) {
+      if (value >= beta) {
+        history_refutation(ply, depth, wtm);
+        store_refutation(ply, depth, wtm, beta);
+        return beta;
+      }
+      alpha = value;
+    }
+  }
+  if (legal_found) {
+    principal_variation[ply - 1] = principal_variation[ply];
+    if (ply == 2) search_output(wtm, -alpha, -alpha0);
+    if (alpha != alpha0) history_best(ply, depth, wtm);
+    store_best(ply, depth, wtm, alpha, alpha0, beta);
+    return alpha;
+  }
+  record_path(ply - 1, ply, 0);
+  if (ply == 2) search_output(wtm, 16382, 0);
+  if (ply <= trace_level)
+    print(0, "%s() checkmate!  ply=%d\n", band ? "extend_full" : "quiesce_full", ply);
+  return ply - 16384;
+}
+
+// Searches every evasion below the horizon.
+int quiesce_full(int alpha, int beta, int wtm, int depth, int ply) {
+  return evasion_search(alpha, beta, wtm, depth, ply, 0);
+}

@@ -1,0 +1,201 @@
+// iterate.cpp: iterative deepening with an aspiration window, and the search statistics.
+#include "search/search.h"
+
+#include <cstdlib>
+
+#include "book/book.h"
+#include "make/make.h"
+#include "time/time.h"
+#include "evaluate/evaluate.h"
+#include "ui/ui.h"
+
+namespace {
+
+int previous_phase = 0;  // phase of the previous search: 1 opening, 2 middle game, 3 end game
+
+// Sets the game-phase flags for the search of position[1] and reports a change.
+void set_game_phase() {
+  opening = middle_game = end_game = 0;
+  int phase;
+  if (move_number <= 15 && evaluate_development(1, 1)) {
+    opening = 1;
+    phase = 1;
+  } else if (position[1].white_pieces <= 15 && position[1].black_pieces <= 15) {
+    end_game = 1;
+    phase = 3;
+  } else {
+    middle_game = 1;
+    phase = 2;
+  }
+  if (phase != previous_phase) {
+    static const char *names[4] = {"", "opening", "middle-game", "end-game"};
+    print(6, "\n%s phase.\n\n", names[phase]);
+  }
+  previous_phase = phase;
+}
+
+// Prints the best line at the end of an iteration and stores its positions as exact entries.
+void store_iteration_line(int value, int wtm, int aborted) {
+  PATH &line = principal_variation[1];
+  int side = wtm, d = iteration_depth;
+  int printing = !aborted && nodes_searched > noise_level;
+  for (int i = 1; i <= line.length && i < max_ply - 2; i++) {
+    principal_variation[i + 1] = principal_variation[i];
+    int move = line.path[i];
+    if (printing) {
+      if (i > 1 && (i - 1) % 8 == 0) print(3, "\n%36s", "");
+      print(3, " %s", output_move(move, i, side));
+    }
+    current_move[i] = move;
+    d = extend_depth(i, d, side);
+    make_move(i, move, side);
+    if (!aborted) {
+      int v = i % 2 ? value : -value;
+      store_best(i, d - i + 1, side, v, v - 1, v + 1);
+    }
+    side = !side;
+  }
+  if (printing) {
+    if (line.from_hash) print(3, " ...");
+    print(3, "  \n");
+  }
+}
+
+// Prints the search statistics line pair.
+void print_statistics(int cpu_start, int wall_start) {
+  int w = 0, b = 0;
+  if (trans_ref_x) {
+    for (int i = 0; i < hash_table_size; i++) {
+      if (!(trans_ref_x[i] & (1ULL << 63))) w++;
+      if (!(trans_ref_x[i] & (1ULL << 31))) b++;
+    }
+  }
+  end_time = get_time(time_type);
+  int elapsed = end_time - start_time;
+  if (elapsed < 10) elapsed = 10;
+  int cpu_used = get_time(0) - cpu_start, wall_used = get_time(1) - wall_start;
+  int load = wall_used > 0 ? static_cast<int>(100LL * cpu_used / wall_used) : 100;
+  if (elapsed > 10) nodes_per_second = static_cast<int>(static_cast<long long>(nodes_searched) * 10 / elapsed);
+  if (evaluations == 0) evaluations = 1;
+  if (abort_search && !time_abort) return;
+  int nodes = nodes_searched > 0 ? nodes_searched : 1;
+  print(4, "              time:%s  cpu:%d%%  n:%d  e:%d  h:%d%% %d%% %d%% nps:%d\n",
+        display_time(end_time - start_time), load, nodes_searched, evaluations,
+        static_cast<int>(100LL * transposition_hashes / nodes),
+        static_cast<int>(100LL * pawn_hashes / evaluations),
+        static_cast<int>(100LL * king_hashes / (2LL * evaluations)), nodes_per_second);
+  print(4, "              hashes:%d%% %d%% %d%%  usage:w%d%% b%d%%  maxd:%d\n",
+        static_cast<int>(100LL * transposition_hashes_value / nodes),
+        static_cast<int>(100LL * transposition_hashes_bound / nodes),
+        static_cast<int>(100LL * transposition_hashes_cutoff / nodes),
+        static_cast<int>(100LL * w / (hash_table_size + 1)),
+        static_cast<int>(100LL * b / (hash_table_size + 1)), max_search_depth);
+}
+
+}  // namespace
+
+// Finds the program's move for side wtm in position[1]: a book move, or the best line of an
+// iterative-deepening search left in principal_variation[1]. Returns its score.
+int iterate(int wtm) {
+  // Step 1: age the transposition table.
+  if (trans_ref_x)
+    for (int i = 0; i < hash_table_size; i++) trans_ref_x[i] |= (1ULL << 63) | (1ULL << 31);
+  // Step 2: reset the search state.
+  time_abort = abort_search = failed_high = failed_low = 0;
+  program_start_time = start_time = get_time(time_type);
+  int cpu_start = get_time(0), wall_start = get_time(1);
+  nodes_searched = evaluations = max_search_depth = 0;
+  transposition_hashes = transposition_hashes_value = 0;
+  transposition_hashes_bound = transposition_hashes_cutoff = 0;
+  pawn_hashes = king_hashes = 0;
+  next_time_check = nodes_between_time_checks;
+  root_alpha = root_value = -16384;
+  root_beta = 16384;
+  root_wtm = wtm;
+  first[0] = last[0] = move_list;
+  first[1] = move_list;
+  // Step 3: the root moves.
+  root_move_list(wtm);
+  if (last[1] == first[1]) {
+    root_value = last_search_value = -16383;
+    return -16383;
+  }
+  // Steps 4 and 5: game phase and the time for this move.
+  set_game_phase();
+  time_set();
+  nodes_between_time_checks = time_limit < 10 ? nodes_per_second / 10 : nodes_per_second;
+  if (nodes_between_time_checks < 1) nodes_between_time_checks = 1;
+  // Steps 6 and 7: the header, then the book.
+  print(2, "              depth   time  value    variation\n");
+  if (book(wtm)) {
+    root_value = last_search_value = 0;
+    program_end_time = get_time(time_type);
+    return 0;
+  }
+  // Step 8: evaluation tables for this root.
+  pre_evaluate(1, wtm);
+  iteration_depth = 1;
+  // Step 9: the iterations.
+  int value = 0;
+  while (true) {
+    if (trace_level) {
+      print(0, "==================================\n");
+      print(0, "=      search iteration %2d       =\n", iteration_depth);
+      print(0, "==================================\n");
+    }
+    for (int i = 0; i < static_cast<int>(last[1] - first[1]); i++) searched_this_root_move[i] = 0;
+    while (!time_abort && !abort_search) {
+      value = search(root_alpha, root_beta, wtm, iteration_depth, 1);
+      if (value >= root_beta) {
+        failed_high = 1;
+        failed_low = 0;
+        searched_this_root_move[0] = 0;
+        if (root_beta == root_value + 1) {
+          root_alpha = root_value = root_beta - 1;
+          root_beta += 40;
+          if (root_beta > 16284) root_beta = 100000;
+        } else {
+          root_alpha = root_value = root_beta - 1;
+          root_beta = 100000;
+        }
+      } else if (value > root_alpha) {
+        break;
+      } else {
+        failed_high = 0;
+        failed_low = 1;
+        root_alpha = root_value = -100000;
+        searched_this_root_move[0] = 0;
+        easy_move = 0;
+        if (nodes_searched > noise_level) {
+          if (time_abort) break;
+          if (!abort_search) {
+            end_time = get_time(time_type);
+            print(2, "               %2i   %s     --   ", iteration_depth,
+                  display_time(end_time - start_time));
+            print(2, " %s\n", output_move(*first[1], 1, wtm));
+          }
+        }
+      }
+    }
+    int aborted = time_abort || abort_search;
+    if (root_alpha < root_value && root_value < root_beta) last_search_value = root_value;
+    if (!aborted && nodes_searched > noise_level) {
+      end_time = get_time(time_type);
+      print(3, "               %2i-> %s", iteration_depth, display_time(end_time - start_time));
+      print(3, "%s   ", display_evaluation(value));
+    }
+    if (value != -16383) store_iteration_line(value, wtm, aborted);
+    root_alpha = root_value = value - 40;
+    root_beta = value + 40;
+    if (std::abs(value) > 16284 || (search_depth && iteration_depth >= search_depth) || aborted)
+      break;
+    end_time = get_time(time_type) - start_time;
+    if (thinking && end_time >= time_limit) break;
+    if (++iteration_depth > 64) break;
+  }
+  // Steps 10 and 11: statistics, the mate memory and the result.
+  print_statistics(cpu_start, wall_start);
+  if (std::abs(root_value) > 16284) last_mate_score = root_value;
+  program_end_time = get_time(time_type);
+  return last_search_value;
+}

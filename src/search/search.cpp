@@ -1,0 +1,167 @@
+// search.cpp: the full-width alpha-beta search with null move, extensions and the node prologue.
+#include "search/search.h"
+
+#include "make/make.h"
+#include "time/time.h"
+#include "evaluate/evaluate.h"
+#include "ui/ui.h"
+
+int last_mate_score = 0;
+int max_search_depth = 0;
+int next_time_check = 0;
+int time_abort = 0;
+int abort_search = 0;
+int end_time = 0;
+int program_start_time = 0;
+int program_end_time = 0;
+char whisper_text[504];
+int whisper_value = 0;
+int whisper_depth = 0;
+
+int node_prologue() {
+  nodes_searched++;
+  if (nodes_searched > next_time_check) {
+    if (check_input()) interrupt();
+    time_abort += time_check();
+    if (time_abort) abort_search = 1;
+    next_time_check = nodes_searched + nodes_between_time_checks;
+  }
+  return abort_search;
+}
+
+void record_path(int record, int ply, int from_hash) {
+  PATH &line = principal_variation[record];
+  for (int i = 1; i < ply; i++) line.path[i] = current_move[i];
+  line.length = ply - 1;
+  line.from_hash = from_hash;
+}
+
+void trace_move(int ply, int depth, int wtm, int alpha, const char *tag) {
+  for (int i = 1; i < ply; i++) print(0, "  ");
+  print(0, "%d  %s d:%d alpha[%s] n:%d [%s-%d]\n", ply,
+         output_move(current_move[ply], ply, wtm), depth, display_evaluation(alpha),
+         nodes_searched, tag, current_phase[ply]);
+}
+
+// Returns the depth, one ply more when the side to move is in check, when the last move landed
+// next to its king, or when an even recapture was just made; only within twice the iteration.
+int extend_depth(int ply, int depth, int wtm) {
+  if (ply > 2 * iteration_depth) return depth;
+  if (check(ply, wtm)) {
+    in_check[ply] = 1;
+    return depth + 1;
+  }
+  const position_entry &p = position[ply];
+  if (ply >= 2) {
+    BITBOARD king_set = wtm ? p.w_king : p.b_king;
+    if (king_set && (p.to_attacks[first_one(king_set)] & set_mask[to_square(current_move[ply - 1])]))
+      return depth + 1;
+  }
+  if (ply >= 3 && captured_piece(current_move[ply - 1]) && captured_piece(current_move[ply - 2]) &&
+      p.material_evaluation == position[ply - 2].material_evaluation)
+    return depth + 1;
+  return depth;
+}
+
+// Searches position[ply] to the given depth in the window (alpha, beta), fail-hard.
+int search(int alpha, int beta, int wtm, int depth, int ply) {
+  int alpha0 = alpha;
+  // Step 1: node prologue.
+  in_check[ply] = 0;
+  if (node_prologue()) return 0;
+  // Step 2: the side that just moved left its king in check.
+  if (check(ply, !wtm)) return 999999;
+  // A node at the last record cannot make moves: score it statically.
+  if (ply >= max_ply - 1) {
+    int v = evaluate(ply, wtm);
+    return v < alpha ? alpha : v > beta ? beta : v;
+  }
+  // Step 3: selector state.
+  next_status[ply].generated = 0;
+  if (ply == 1) {
+    next_status[ply].phase = ROOT_MOVES;
+  } else {
+    next_status[ply].phase = NULL_MOVE;
+    first[ply] = last[ply] = last[ply - 1] + 1;
+  }
+  // Step 4: extensions.
+  depth = extend_depth(ply, depth, wtm);
+  // Step 5: transposition table.
+  if (ply > 1) {
+    int result = lookup(ply, depth, wtm, &alpha, alpha, beta);
+    if (ply <= trace_level && result) print(0, "lookup() returned %d at ply=%d\n", result, ply);
+    switch (result) {
+    case 3:
+      return beta;
+    case 2:
+      if (ply == 2) search_output(wtm, -alpha, -alpha0);
+      return alpha;
+    case 1:
+      if (alpha >= beta) return beta;
+      record_path(ply - 1, ply, 1);
+      if (ply == 2) search_output(wtm, -alpha, -alpha0);
+      return alpha;
+    default:
+      break;
+    }
+  }
+  // Step 6: the move loop.
+  int legal_found = 0;
+  while ((current_phase[ply] = next_move(depth, ply, wtm, alpha, beta))) {
+    int move = current_move[ply];
+    int is_null = moved_piece(move) == null_piece;
+    if (ply <= trace_level) trace_move(ply, depth, wtm, alpha, "s");
+    int new_depth = depth - 1 - (is_null ? null_move_depth : 0);
+    make_move(ply, move, wtm);
+    int value;
+    if (new_depth > 0)
+      value = -search(-beta, -alpha, !wtm, new_depth, ply + 1);
+    else if (depth + selective_search_depth > 1)
+      value = -extend(-beta, -alpha, !wtm, depth - 1, ply + 1);
+    else
+      value = -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
+    if (value > 16284 && value > last_mate_score) next_status[ply].phase = NO_MORE_MOVES;
+    if (abort_search) return 0;
+    if (value == -999999) continue;
+    legal_found = 1;
+    if (value > alpha) {
+      if (value >= beta) {
+        history_refutation(ply, depth, wtm);
+        store_refutation(ply, depth, wtm, beta);
+        return beta;
+      }
+      if (!is_null) {
+        alpha = value;
+        if (ply == 1) {
+          root_value = value;
+          failed_high = failed_low = 0;
+        }
+      }
+    }
+  }
+  // Step 7: the best line goes up one ply and into the table.
+  if (legal_found) {
+    principal_variation[ply - 1] = principal_variation[ply];
+    if (ply == 2) search_output(wtm, -alpha, -alpha0);
+    if (alpha != alpha0) history_best(ply, depth, wtm);
+    store_best(ply, depth, wtm, alpha, alpha0, beta);
+    return alpha;
+  }
+  // Step 8: checkmate.
+  if (check(ply, wtm)) {
+    record_path(ply - 1, ply, 0);
+    if (ply == 2) search_output(wtm, 16382, 0);
+    if (ply <= trace_level) print(0, "search() checkmate!  ply=%d\n", ply);
+    return ply - 16384;
+  }
+  // Step 9: stalemate, scored against the searching side.
+  int v = wtm == root_wtm ? -30 : 30;
+  if (v < alpha) v = alpha;
+  if (v > beta) v = beta;
+  if (alpha < v && v < beta) {
+    record_path(ply - 1, ply, 0);
+    if (ply == 2) search_output(wtm, -v, -alpha0);
+  }
+  if (ply <= trace_level) print(0, "stalemate!  ply=%d.\n", ply);
+  return v;
+}
