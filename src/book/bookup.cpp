@@ -300,7 +300,9 @@ void build_book(int create) {
     buffer = nullptr;
     if (create && access("book.bin", F_OK) != 0) write_book_file(nullptr, buckets, 0);
     if (!text) skip_book_text(input_stream);
-  } else if (!buffer && !text) {
+  } else if (!buffer && !text && !isatty(fileno(input_stream))) {
+    // A script's book text is not taken for moves and commands; at the keyboard the message
+    // has been seen and nothing is swallowed.
     skip_book_text(input_stream);
   }
   if (text) fclose(text);

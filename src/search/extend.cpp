@@ -8,24 +8,12 @@
 // Searches the hash move, safe captures, checks and passed-pawn pushes of position[ply].
 int extend(int alpha, int beta, int wtm, int depth, int ply) {
   int alpha0 = alpha, result;
-  // Steps 1 to 4: prologue, deepest ply, illegal position, full width when in check.
-  in_check[ply] = 0;
-  if (node_prologue()) return 0;
-  if (ply > max_search_depth) max_search_depth = ply;
-  if (check(ply, !wtm)) return 999999;
-  if (ply >= max_ply - 1) return last_ply_value(alpha, beta, wtm, ply);
-  if (full_width(ply, depth, wtm)) return extend_full(alpha, beta, wtm, depth, ply);
-  // Step 5: transposition table.
-  if (frontier_lookup(ply, depth, wtm, &alpha, alpha0, beta, &result)) return result;
-  // Step 6: material alone already reaches beta.
-  int material = wtm ? position[ply].material_evaluation : -position[ply].material_evaluation;
-  if (material - largest_positional_score >= beta) return beta;
-  // Step 7: stand pat.
-  int v = evaluate(ply, wtm);
-  if (v > alpha) {
-    if (v >= beta) return beta;
-    alpha = v;
-    record_path(ply, ply, 0);
+  // Steps 1 to 7: prologue, table, material and stand pat.
+  switch (frontier_node(&alpha, beta, wtm, depth, ply, &result)) {
+  case frontier_decided:
+    return result;
+  case frontier_in_check:
+    return extend_full(alpha, beta, wtm, depth, ply);
   }
   // Steps 8 and 9: forcing moves.
   next_status[ply].generated = 0;

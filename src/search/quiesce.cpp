@@ -37,27 +37,45 @@ int last_ply_value(int alpha, int beta, int wtm, int ply) {
   return v < alpha ? alpha : v > beta ? beta : v;
 }
 
+// Steps 1 to 7 of both frontier searches. Returns frontier_decided with *result when the node
+// needs no moves searched (stopped, illegal, last ply, table hit, material or stand pat at
+// beta), frontier_in_check when the side to move is in check and every move must be searched,
+// and frontier_moves with *alpha raised to the stand-pat score otherwise.
+int frontier_node(int *alpha, int beta, int wtm, int depth, int ply, int *result) {
+  int alpha0 = *alpha;
+  in_check[ply] = 0;
+  *result = 0;
+  if (node_prologue()) return frontier_decided;
+  if (ply > max_search_depth) max_search_depth = ply;
+  *result = 999999;
+  if (check(ply, !wtm)) return frontier_decided;
+  if (ply >= max_ply - 1) {
+    *result = last_ply_value(*alpha, beta, wtm, ply);
+    return frontier_decided;
+  }
+  if (full_width(ply, depth, wtm)) return frontier_in_check;
+  if (frontier_lookup(ply, depth, wtm, alpha, alpha0, beta, result)) return frontier_decided;
+  *result = beta;
+  int material = wtm ? position[ply].material_evaluation : -position[ply].material_evaluation;
+  if (material - largest_positional_score >= beta) return frontier_decided;
+  int v = evaluate(ply, wtm);
+  if (v > *alpha) {
+    if (v >= beta) return frontier_decided;
+    *alpha = v;
+    record_path(ply, ply, 0);
+  }
+  return frontier_moves;
+}
+
 // Searches winning captures of position[ply]; the side to move may stand pat.
 int quiesce(int alpha, int beta, int wtm, int depth, int ply) {
   int alpha0 = alpha, result;
-  // Steps 1 to 4: prologue, deepest ply, illegal position, full width when in check.
-  in_check[ply] = 0;
-  if (node_prologue()) return 0;
-  if (ply > max_search_depth) max_search_depth = ply;
-  if (check(ply, !wtm)) return 999999;
-  if (ply >= max_ply - 1) return last_ply_value(alpha, beta, wtm, ply);
-  if (full_width(ply, depth, wtm)) return quiesce_full(alpha, beta, wtm, depth, ply);
-  // Step 5: transposition table.
-  if (frontier_lookup(ply, depth, wtm, &alpha, alpha0, beta, &result)) return result;
-  // Step 6: material alone already reaches beta.
-  int material = wtm ? position[ply].material_evaluation : -position[ply].material_evaluation;
-  if (material - largest_positional_score >= beta) return beta;
-  // Step 7: stand pat.
-  int v = evaluate(ply, wtm);
-  if (v > alpha) {
-    if (v >= beta) return beta;
-    alpha = v;
-    record_path(ply, ply, 0);
+  // Steps 1 to 7: prologue, table, material and stand pat.
+  switch (frontier_node(&alpha, beta, wtm, depth, ply, &result)) {
+  case frontier_decided:
+    return result;
+  case frontier_in_check:
+    return quiesce_full(alpha, beta, wtm, depth, ply);
   }
   // Steps 8 and 9: winning captures, best first.
   next_status[ply].generated = 0;

@@ -207,6 +207,8 @@ int quiesce_full(int alpha, int beta, int wtm, int depth, int ply);
 int full_width(int ply, int depth, int wtm);
 int frontier_lookup(int ply, int depth, int wtm, int *alpha, int alpha0, int beta, int *result);
 int last_ply_value(int alpha, int beta, int wtm, int ply);
+enum { frontier_moves = 0, frontier_decided = 1, frontier_in_check = 2 };
+int frontier_node(int *alpha, int beta, int wtm, int depth, int ply, int *result);
 int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band);
 
 // ponder.cpp, interupt.cpp
