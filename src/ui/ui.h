@@ -52,6 +52,7 @@ void main_loop();
 
 // utility.cpp
 int free_log_id(int from);
+int last_log_id();
 int open_game_files(int id, int continuing);
 int read_word(FILE *stream, char *word, int size);
 int read_line(FILE *stream, char *line, int size, int skip_blanks);

@@ -62,6 +62,7 @@ protected:
     history_file = saved_history;
     log_file = saved_log;
     verbosity_level = saved_verbosity;
+    search_depth = 0;
     thinking = pondering = 0;
     new_game();
     fs::remove_all(dir);
@@ -349,6 +350,74 @@ TEST_F(Record, ReviewShowsEveryMoveUntilQ) {
   EXPECT_EQ(move_number, 2);
 }
 
+TEST_F(Record, AnnotateSearchesBeforeTheChosenMoves) {
+  // Fourteen moves of each side; White is to move at move 15.
+  const std::vector<std::string> game = {"e4",  "e5",   "Nf3",  "Nc6", "Bb5", "a6",   "Ba4",
+                                         "Nf6", "o-o",  "Be7",  "Re1", "b5",  "Bb3",  "d6",
+                                         "c3",  "o-o",  "h3",   "Nb8", "d4",  "Nbd7", "c4",
+                                         "c6",  "cxb5", "axb5", "Nc3", "Bb7", "Bg5",  "b4"};
+  struct annotate_case {
+    const char *command;
+    std::vector<std::string> searched; // the moves searched before, as "white(n)"/"black(n)"
+    size_t replayed;                   // half-moves replayed
+  } cases[] = {
+      {"annotate b 10-12", {"black(10)", "black(11)", "black(12)"}, 24},
+      {"annotate w 13", {"white(13)", "white(14)"}, 28}, // to the end of the record
+      {"annotate bw 2-3", {"white(2)", "black(2)", "white(3)", "black(3)"}, 6},
+      {"annotate b 20-25", {}, 28}, // beyond the record: nothing searched
+      {"annotate=b",
+       {"black(1)", "black(2)", "black(3)", "black(4)", "black(5)", "black(6)", "black(7)",
+        "black(8)", "black(9)", "black(10)", "black(11)", "black(12)", "black(13)", "black(14)"},
+       28},
+  };
+  search_depth = 2;
+  const std::string header = "              depth   time  value    variation\n";
+  for (const annotate_case &c : cases) {
+    new_game();
+    play(game);
+    std::string records = game_file();
+    std::string out = command(c.command);
+    // Each move of the replay has its line; a search before it shows its header first.
+    std::vector<std::string> shown, searched;
+    bool search_seen = false;
+    for (size_t at = 0; at < out.size();) {
+      size_t end = out.find('\n', at);
+      std::string line = out.substr(at, end == std::string::npos ? end : end + 1 - at);
+      at = end == std::string::npos ? out.size() : end + 1;
+      if (line == header) search_seen = true;
+      size_t colon = line.find("): ");
+      if ((line.rfind("white(", 0) == 0 || line.rfind("black(", 0) == 0) &&
+          colon != std::string::npos) {
+        std::string name = line.substr(0, colon + 1);
+        shown.push_back(line);
+        if (search_seen) searched.push_back(name);
+        search_seen = false;
+      }
+    }
+    EXPECT_EQ(searched, c.searched) << c.command;
+    ASSERT_EQ(shown.size(), c.replayed) << c.command << "\n" << out;
+    for (size_t i = 0; i < shown.size(); i++) {
+      // The text of each line is the record of that half-move.
+      char text[16];
+      read_game_record(static_cast<int>(i), text, sizeof(text));
+      EXPECT_EQ(shown[i], std::string(i % 2 ? "black(" : "white(") + std::to_string(i / 2 + 1) +
+                              "): " + text + "\n")
+          << c.command;
+    }
+    std::vector<std::string> kept(game.begin(), game.begin() + static_cast<long>(c.replayed));
+    EXPECT_TRUE(same_record(position[0], position_after(kept))) << c.command;
+    EXPECT_EQ(wtm, c.replayed % 2 ? 0 : 1) << c.command;
+    EXPECT_EQ(move_number, static_cast<int>(c.replayed / 2 + 1)) << c.command;
+    EXPECT_EQ(game_file(), records) << "the game file is kept";
+  }
+  // A record that does not replay ends the command.
+  new_game();
+  play({"e4", "e5", "Nf3"});
+  write_game_record(1, "Ke2");
+  EXPECT_EQ(command("annotate w 5"), "white(1): e4\nillegal move (Ke2) from history, aborting\n");
+  EXPECT_TRUE(same_record(position[0], position_after({"e4"})));
+}
+
 TEST_F(Record, SavegameNeverDestroysAFile) {
   play({"e4", "e5"});
   // The game's own files are refused.
@@ -389,6 +458,8 @@ protected:
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return read_file(dir / "stdout.txt");
   }
+  // The program replies to the moves typed; a fixed shallow depth keeps its replies quick.
+  const std::string quick = "sd=2";
   fs::path dir;
 };
 
@@ -416,6 +487,8 @@ TEST_F(Continue, ReplaysTheLastGameAndAppendsToItsLog) {
   write_file(dir / "game.3", "        d4 ");
   write_file(dir / "log.4", "old log 4, its last line unfinished");
   write_file(dir / "game.4", "        e4        e5       Nf3 ");
+  // A game file without its log does not count as a game to continue.
+  write_file(dir / "game.5", "        c4 ");
   std::string out = run("c hash=10", "history\nend\n");
   // The replay comes before the banner and the command-line words after it.
   EXPECT_EQ(out.rfind("e4 e5 Nf3 \n", 0), 0u) << out;
@@ -432,14 +505,23 @@ TEST_F(Continue, ReplaysTheLastGameAndAppendsToItsLog) {
   for (int i = 1; i <= 3; i++)
     EXPECT_EQ(read_file(dir / ("log." + std::to_string(i))), "old log\n");
   EXPECT_EQ(read_file(dir / "game.3"), "        d4 ");
+  EXPECT_EQ(read_file(dir / "game.5"), "        c4 ");
   EXPECT_FALSE(fs::exists(dir / "log.5"));
 }
 
 TEST_F(Continue, WithNothingToContinueStartsAFreshGame) {
-  std::string out = run("c", "e4\nend\n");
-  EXPECT_EQ(out.rfind("\nsorry.  nothing to continue.\n\nQuorel Chess for DOS", 0), 0u) << out;
-  EXPECT_EQ(read_file(dir / "game.1"), "        e4 ");
+  std::string out = run("c " + quick, "e4\nend\n");
+  EXPECT_EQ(out.rfind("\nsorry.  nothing to continue.\n\nsearch depth set to 2.\n"
+                      "Quorel Chess for DOS",
+                      0),
+            0u)
+      << out;
+  // The new game is log.1 and game.1: e4 and the program's reply.
+  std::string game = read_file(dir / "game.1");
+  EXPECT_EQ(game.size(), 21u) << game;
+  EXPECT_EQ(game.rfind("        e4", 0), 0u) << game;
   EXPECT_NE(read_file(dir / "log.1").find("white(1): e4\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "log.2"));
 
   // A lone game file is no game to continue, and it stays as it is.
   fs::remove_all(dir);
@@ -464,11 +546,19 @@ TEST_F(Continue, WithNothingToContinueStartsAFreshGame) {
 TEST_F(Continue, TheContinuedGameGoesOnInItsFiles) {
   write_file(dir / "log.1", "old log\n");
   write_file(dir / "game.1", "        e4        e5 ");
-  run("c", "Nf3\nend\n");
-  EXPECT_EQ(read_file(dir / "game.1"), "        e4        e5       Nf3 ");
+  std::string out = run("c " + quick, "Nf3\nend\n");
+  // Nf3 and the program's reply as Black follow the two moves read back.
+  std::string game = read_file(dir / "game.1");
+  EXPECT_EQ(game.size(), 41u) << game;
+  EXPECT_EQ(game.rfind("        e4        e5       Nf3", 0), 0u) << game;
+  std::string reply = game.substr(30, 10);
+  reply.erase(0, reply.find_first_not_of(' '));
+  EXPECT_NE(out.find("black(2): " + reply), std::string::npos) << out;
   std::string log = read_file(dir / "log.1");
   EXPECT_EQ(log.rfind("old log\n", 0), 0u);
   EXPECT_NE(log.find("white(2): Nf3\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("black(2): " + reply + "\n"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(dir / "log.2"));
 }
 
 } // namespace
