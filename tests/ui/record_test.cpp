@@ -250,6 +250,25 @@ TEST_F(Record, ResetGoesBackToAMoveWithTheSameSideToMove) {
   EXPECT_TRUE(same_record(position[0], position_after({"e4", "e5", "Nf3", "Nc6"})));
 }
 
+TEST_F(Record, ReplaysCountRepetitionsFromTheStart) {
+  // Knights out and back: the position after 1. Nf3 has stood once when the game is replayed.
+  struct replay_case {
+    const char *command;
+  } cases[] = {
+      {"reset 3"}, {"review\nn n n n\n"}, {"annotate x"}, {"read\nNf3 Nf6 Ng1 Ng8 exit\n"}};
+  for (const replay_case &c : cases) {
+    new_game();
+    play({"Nf3", "Nf6", "Ng1", "Ng8"});
+    command(c.command);
+    ASSERT_EQ(wtm, 1) << c.command;
+    ASSERT_EQ(move_number, 3) << c.command;
+    play({"Nf3"});
+    EXPECT_EQ(repetition_draw(1), 0) << c.command << ": the second time";
+    play({"Nf6", "Ng1", "Ng8", "Nf3"});
+    EXPECT_EQ(repetition_draw(1), 1) << c.command << ": the third time";
+  }
+}
+
 TEST_F(Record, ResetRefusesMovesBelowOneAndStopsAtABadRecord) {
   play({"e4", "e5", "Nf3"});
   position_entry reached = position[0];
