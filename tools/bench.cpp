@@ -1,13 +1,15 @@
 // bench.cpp: perft and search speed on fixed sets of positions; the node counts are signatures.
+// Usage: bench [search depth]
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 
 #include "board/board.h"
 #include "evaluate/evaluate.h"
 #include "movegen/movegen.h"
-#include "search/search.h"
-#include "ui/ui.h"
+#include "bench_search.h"
+#include "make/make.h"
 
 namespace {
 
@@ -25,17 +27,11 @@ const bench_position positions[] = {
     {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -", 4},
 };
 
-// Searched to a fixed depth with fresh tables, so that the node counts repeat.
-const bench_position searches[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 9},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 6},
-    {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -", 7},
-    {"endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 9},
-};
+constexpr int default_depth = 6;
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
   initialize_zero_masks();
   initialize_population_count();
   initialize_masks();
@@ -64,32 +60,47 @@ int main() {
          total_seconds > 0 ? total_nodes / total_seconds : 0.0);
   printf("nodes %" PRIu64 "\n", total_nodes);
 
+  // The search: every bench position to a fixed depth (the first argument, default 6).
+  int depth = argc > 1 ? atoi(argv[1]) : default_depth;
+  if (depth < 1 || depth > 30) {
+    fprintf(stderr, "usage: bench [search depth 1-30]\n");
+    return 1;
+  }
   initialize_piece_masks();
   allocate_hash_tables();
-  verbosity_level = 0;
-  move_number = 20;
-  uint64_t search_nodes = 0;
-  double search_seconds = 0;
-  for (const bench_position &b : searches) {
-    const char *error = nullptr;
-    int wtm = read_fen(1, b.fen, &error);
-    if (wtm < 0) {
-      fprintf(stderr, "bench: bad position %s: %s\n", b.name, error);
-      return 1;
-    }
-    initialize_hash_tables();
-    search_depth = b.depth;
+  // The evaluation: every position one move away from a bench position, many times over,
+  // with the pawn and king tables in use as in a search.
+  {
+    long long calls = 0;
+    int sink = 0;
     auto start = std::chrono::steady_clock::now();
-    iterate(wtm);
+    for (int round = 0; round < 2000; round++) {
+      for (const char *fen : bench_positions) {
+        const char *error = nullptr;
+        int wtm = read_fen(1, fen, &error);
+        if (wtm < 0) continue;
+        int moves[256];
+        const position_entry &p = position[1];
+        int *end = generate_moves_to(1, wtm, ~(wtm ? p.w_occupied : p.b_occupied), 1, moves);
+        for (int *m = moves; m < end; m++) {
+          make_move(1, *m, wtm);
+          if (check(2, wtm)) continue;
+          sink += evaluate(2, !wtm);
+          calls++;
+        }
+      }
+    }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printf("%-12s search %d  nodes %11d  time %7.3f s  nps %10.0f\n", b.name, b.depth,
-           nodes_searched, seconds, seconds > 0 ? nodes_searched / seconds : 0.0);
-    search_nodes += static_cast<uint64_t>(nodes_searched);
-    search_seconds += seconds;
+    printf("evaluate     calls %lld  time %7.3f s  per second %10.0f  (sum %d)\n", calls,
+           seconds, seconds > 0 ? calls / seconds : 0.0, sink);
   }
-  printf("search time %.3f s  nps %.0f\n", search_seconds,
-         search_seconds > 0 ? search_nodes / search_seconds : 0.0);
-  printf("search nodes %" PRIu64 "\n", search_nodes);
+
+  printf("search depth %d\n", depth);
+  bench_totals totals = run_search_bench(depth, stdout);
+  double seconds = totals.seconds > 0 ? totals.seconds : 1e-9;
+  printf("Time: %.3f s\n", totals.seconds);
+  printf("Nodes searched: %" PRIu64 "\n", totals.nodes);
+  printf("Nodes/second: %.0f\n", totals.nodes / seconds);
   return 0;
 }

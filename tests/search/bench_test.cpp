@@ -1,0 +1,45 @@
+// bench_test.cpp: the search benchmark's node count equals the signature recorded for it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "bench_search.h"
+#include "support/tables.h"
+
+namespace {
+
+// The recorded signatures, by depth.
+std::map<int, uint64_t> recorded_signatures() {
+  std::ifstream in(std::string(QUOREL_TEST_DATA) + "/bench_signature.txt");
+  std::map<int, uint64_t> signatures;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string depth_word, nodes_word;
+    int depth = 0;
+    uint64_t nodes = 0;
+    if (words >> depth_word >> depth >> nodes_word >> nodes) signatures[depth] = nodes;
+  }
+  return signatures;
+}
+
+TEST(Bench, SearchSignatureAtASmallDepth) {
+  build_tables();
+  allocate_hash_tables();
+  // The signature is taken with the default table sizes.
+  ASSERT_EQ(hash_table_size, 16384);
+  ASSERT_EQ(pawn_hash_table_size, 4096);
+  ASSERT_EQ(king_hash_table_size, 4096);
+  auto signatures = recorded_signatures();
+  ASSERT_EQ(signatures.count(3), 1u) << "no signature for depth 3";
+  bench_totals first = run_search_bench(3, nullptr);
+  EXPECT_EQ(first.nodes, signatures[3]);
+  // The run leaves nothing behind that changes the next one.
+  EXPECT_EQ(run_search_bench(3, nullptr).nodes, first.nodes);
+}
+
+}  // namespace
