@@ -348,7 +348,8 @@ int evaluate_king_safety_b(int ply, int k) {
 
 // Returns what losing its castling rights inside the search cost white at ply: the safety
 // given away by castling to the weaker side, or 30 for a move that lost the rights without
-// castling. Rights lost by a black move (a rook captured at home) cost nothing.
+// castling. Only the positions after white's moves are looked at: rights lost by a black
+// move (a rook captured at home) cost nothing until white has moved again, and 30 from then on.
 static int castling_cost_w(int ply) {
   if (ply < 2 || position[1].w_castle == 0 || position[ply].w_castle != 0) return 0;
   for (int i = 3 - root_wtm; i <= ply; i += 2) {

@@ -27,14 +27,20 @@ int easy_move = 0;
 int start_time = 0;
 
 // Reads a clock in tenths of a second: 0 this process's processor time, 1 the wall clock
-// (whole seconds times ten); any other kind reads 0.
+// (in tenths too, not whole seconds); any other kind reads 0.
 int get_time(int kind) {
   if (kind == 0) {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<int>(t.tv_sec * 10 + t.tv_nsec / 100000000);
   }
-  if (kind == 1) return static_cast<int>(std::time(nullptr) * 10);
+  if (kind == 1) {
+    // Wall time in true tenths, from a clock that never jumps; only differences and the
+    // seconds digit (the book's random choice) are ever used.
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int>(static_cast<long long>(t.tv_sec) * 10 + t.tv_nsec / 100000000);
+  }
   return 0;
 }
 

@@ -19,6 +19,7 @@ constexpr int argument_size = 200;
 // Largest base-2 logarithm accepted by "hash", "hashk" and "hashp": 2^26 entries of 8 bytes
 // (512 MB) per table. Larger sizes overflow the sizes' integers or exhaust memory.
 constexpr int max_log_table_size = 26;
+constexpr int max_depth_setting = 64; // largest selective or null-move depth taken
 
 // Tells whether the program is searching on its own time or on the opponent's.
 bool busy() {
@@ -42,6 +43,12 @@ bool table_size_ok(const char *command, int n) {
   if (n >= 0 && n <= max_log_table_size) return true;
   print(0, "%s: the size must be 0 to %d.\n", command, max_log_table_size);
   return false;
+}
+
+// Keeps a depth setting inside 0..max_depth_setting, so that the search's depth arithmetic
+// (and the history's powers of two) cannot overflow.
+int bounded_depth(int n) {
+  return n < 0 ? 0 : n > max_depth_setting ? max_depth_setting : n;
 }
 
 // Closes the log file if one is open.
@@ -100,8 +107,7 @@ int command_white(int, const char *) { return set_side_to_move(1); }
 
 // Shows the time left on the program's clock.
 int command_clock(int, const char *) {
-  printf("time remaining on clock is %s.\n",
-         display_time(10u * static_cast<unsigned>(tc_time_remaining)));
+  time_clock_report();
   return 1;
 }
 
@@ -293,7 +299,7 @@ int command_new(int, const char *) {
 
 // Sets the null-move depth reduction.
 int command_null(int from_word, const char *word) {
-  null_move_depth = numeric_argument(from_word, word);
+  null_move_depth = bounded_depth(numeric_argument(from_word, word));
   print(0, "null move reduces search by %d ply(s).\n", null_move_depth);
   return 1;
 }
@@ -314,7 +320,7 @@ int command_sd(int from_word, const char *word) {
 
 // Sets the selective search depth.
 int command_selective(int from_word, const char *word) {
-  selective_search_depth = numeric_argument(from_word, word);
+  selective_search_depth = bounded_depth(numeric_argument(from_word, word));
   print(0, "selective search depth set to %d.\n", selective_search_depth);
   return 1;
 }
@@ -344,12 +350,7 @@ int command_trace(int, const char *) {
 
 // Notes the opponent's clock, given in hundredths of a second.
 int command_otime(int from_word, const char *word) {
-  tc_time_remaining_opponent = numeric_argument(from_word, word) / 100;
-  if (log_file) {
-    fprintf(log_file, "time remaining: %s (opponent).\n",
-            display_time(10u * static_cast<unsigned>(tc_time_remaining_opponent)));
-    fflush(log_file);
-  }
+  time_opponent_clock(numeric_argument(from_word, word));
   return 1;
 }
 
@@ -410,12 +411,7 @@ int command_time(int from_word, const char *word) {
     time_type = 1;
     print(0, "using elapsed time\n");
   } else if (value[0] && strspn(value, "0123456789") == strlen(value)) {
-    tc_time_remaining = parse_int(value) / 100;
-    if (log_file) {
-      fprintf(log_file, "time remaining: %s (Quorel).\n",
-              display_time(10u * static_cast<unsigned>(tc_time_remaining)));
-      fflush(log_file);
-    }
+    time_own_clock(parse_int(value));
   } else {
     time_control(value);
   }

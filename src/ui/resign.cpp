@@ -17,6 +17,6 @@ int repetition_draw(int wtm) {
 // Returns 1 when a search score is bad enough to resign on: resigning is on, the score is
 // below the threshold, and the opponent is not short of time.
 int resign_now(int score) {
-  if (!resign || score >= -100 * resign) return 0;
+  if (!resign || score >= -100LL * resign) return 0;
   return tc_increment > 7 || tc_time_remaining_opponent > 120;
 }

@@ -27,6 +27,25 @@ void expect_row_counts(const perft_row &row, uint64_t node_limit) {
         << row.fen << " depth " << d + 1;
 }
 
+// Checks the depths 1 to max_depth of a row (those it has).
+void expect_row_depths(const perft_row &row, size_t max_depth) {
+  int wtm = load_fen(1, row.fen);
+  ASSERT_GE(wtm, 0);
+  for (size_t d = 0; d < row.counts.size() && d < max_depth; d++)
+    EXPECT_EQ(perft(1, wtm, static_cast<int>(d + 1)), row.counts[d])
+        << row.fen << " depth " << d + 1;
+}
+
+// Reads QUOREL_PERFT_SHARD ("i/n": every n-th row from row i); the whole table without it.
+void read_shard(int *shard, int *shards) {
+  *shard = 0;
+  *shards = 1;
+  if (const char *text = getenv("QUOREL_PERFT_SHARD")) {
+    ASSERT_EQ(sscanf(text, "%d/%d", shard, shards), 2) << text;
+    ASSERT_TRUE(*shards > 0 && *shard >= 0 && *shard < *shards) << text;
+  }
+}
+
 TEST_F(Perft, TablesAreComplete) {
   std::vector<perft_row> suite = read_perft_table(QUOREL_TEST_DATA "/perft/perftsuite.epd");
   std::vector<perft_row> classic =
@@ -50,14 +69,26 @@ TEST_F(Perft, DeepDepthsMatchThePublishedCounts) {
   if (!deep) GTEST_SKIP() << "set QUOREL_PERFT_DEEP to run (ctest -L slow)";
   uint64_t limit = strtoull(deep, nullptr, 10);
   if (limit <= 1) limit = 200000000;
-  int shard = 0, shards = 1;
-  if (const char *text = getenv("QUOREL_PERFT_SHARD")) {
-    ASSERT_EQ(sscanf(text, "%d/%d", &shard, &shards), 2) << text;
-    ASSERT_TRUE(shards > 0 && shard >= 0 && shard < shards) << text;
-  }
+  int shard, shards;
+  read_shard(&shard, &shards);
   std::vector<perft_row> rows = read_all_perft_rows();
   ASSERT_EQ(rows.size(), 133u);
   for (size_t i = shard; i < rows.size(); i += shards) expect_row_counts(rows[i], limit);
+}
+
+// The run of `make test` (in shards, QUOREL_PERFT_TEST=1): every position of the table to
+// depth 4, and the classic positions to depth 5.
+TEST_F(Perft, EveryPositionToDepthFourTheClassicOnesToFive) {
+  if (!getenv("QUOREL_PERFT_TEST")) GTEST_SKIP() << "run by the perft_test_* shards of ctest";
+  int shard, shards;
+  read_shard(&shard, &shards);
+  std::vector<perft_row> rows = read_perft_table(QUOREL_TEST_DATA "/perft/perftsuite.epd");
+  size_t suite_size = rows.size();
+  for (const perft_row &row : read_perft_table(QUOREL_TEST_DATA "/perft/cpw_perft_positions.txt"))
+    rows.push_back(row);
+  ASSERT_EQ(rows.size(), 133u);
+  for (size_t i = shard; i < rows.size(); i += shards)
+    expect_row_depths(rows[i], i < suite_size ? 4 : 5);
 }
 
 TEST_F(Perft, MirroredPositionsGiveTheSameCounts) {

@@ -1,6 +1,9 @@
 // time_test.cpp: the time allotted to a move, the stop test, the clock charge and the controls.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstdio>
 #include <string>
 
@@ -373,6 +376,16 @@ TEST_F(Clock, TimeControlText) {
     EXPECT_EQ(tc_time_remaining, 300);
     EXPECT_EQ(tc_sudden_death, 0);
   }
+}
+
+TEST_F(Clock, WallClockCountsTenths) {
+  // A third of a second apart, a clock of tenths moves by about 3; one of whole seconds by
+  // 0 or 10.
+  int before = get_time(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  int after = get_time(1);
+  EXPECT_GE(after - before, 3);
+  EXPECT_LT(after - before, 10);
 }
 
 TEST_F(Clock, ClockReports) {

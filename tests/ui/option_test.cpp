@@ -204,11 +204,17 @@ TEST_F(Option, SettingsAndTheirConfirmations) {
       {"st", " 12\n", "search time set to 12.\n", &search_time_limit, 12},
       {"selective", " 3\n", "selective search depth set to 3.\n", &selective_search_depth, 3},
       {"null", " 2\n", "null move reduces search by 2 ply(s).\n", &null_move_depth, 2},
+      // Depths the search's arithmetic could not take are held at the nearest bound.
+      {"selective", " 2147483647\n", "selective search depth set to 64.\n",
+       &selective_search_depth, 64},
+      {"null", " -3\n", "null move reduces search by 0 ply(s).\n", &null_move_depth, 0},
       {"noise", " 100\n", "noise level set to 100.\n", &noise_level, 100},
       {"verbose", " 4\n", "verbosity set to 4.\n", &verbosity_level, 4},
       {"resign", " 3\n", "resignation threshold set to 3 pawns.\n", &resign, 3},
       {"resign", " 0\n", "resignations disabled.\n", &resign, 0},
       {"resign", " draw\n", "resignations disabled.\n", &resign, 0}, // a non-number is 0
+      {"resign", " 99999999\n", "resignation threshold set to 99999999 pawns.\n", &resign,
+       99999999},
       {"sd", " 99999999999999\n", "search depth set to 2147483647.\n", &search_depth, 2147483647},
       {"trace", " 3\n", "trace=3\n", &trace_level, 3},
       {"kibitz", " 1\n", "", &kibitz, 1},
@@ -226,6 +232,9 @@ TEST_F(Option, SettingsAndTheirConfirmations) {
     EXPECT_EQ(run(c.word, c.after), c.output) << c.word << c.after;
     EXPECT_EQ(*c.variable, c.value) << c.word << c.after;
   }
+  // A threshold beyond any score never resigns, and its product does not overflow.
+  resign = 99999999;
+  EXPECT_EQ(resign_now(-16000), 0);
   run("alarm", " off\n");
   EXPECT_STREQ(audible_alarm, "");
   run("alarm", " on\n");
