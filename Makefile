@@ -2,6 +2,9 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# Test labels left out: the deep perft runs always; the sanitizer build also leaves out the
+# depth-4/5 perft shards, which take many times longer there and check no other code.
+EXCLUDE  ?= slow
 
 .PHONY: all build play test bench sanitize clean
 
@@ -24,13 +27,14 @@ play: build
 	cd run && ../$(BUILD)/quorel
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '$(EXCLUDE)'
 
 bench: build
 	./$(BUILD)/bench
 
 sanitize:
-	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUOREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
+	$(MAKE) test BUILD=build-sanitize EXCLUDE='slow|perft' \
+	  CMAKE_FLAGS="-DQUOREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
 clean:
 	rm -rf $(BUILD) build-sanitize
