@@ -32,8 +32,7 @@ void initialize(int continuing) {
   // Steps 4 and 5: the log and game files.
   int opened = 0;
   if (continuing) {
-    int next = free_log_id(1);
-    int last_used = next ? next - 1 : 299;
+    int last_used = last_log_id();
     if (last_used > 0) opened = open_game_files(last_used, 1);
     if (opened) {
       char command[32];

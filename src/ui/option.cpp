@@ -152,13 +152,13 @@ int command_exit(int, const char *) {
 }
 
 // In ICS mode enters force mode; otherwise replaces the last move of the game.
-int command_force(int from_word, const char *) {
+int command_force(int from_word, const char *word) {
   if (ics) {
     force = 1;
     return 1;
   }
   if (busy()) return 2;
-  return not_available("force", from_word);
+  return force_move(from_word, word);
 }
 
 // Sets the size of the transposition tables, the king table or the pawn tables.
@@ -424,6 +424,56 @@ int command_score(int, const char *) {
   return 1;
 }
 
+// Lists the game's moves.
+int command_history(int, const char *) {
+  history_list();
+  return 1;
+}
+
+// Writes the game text to the console or to a file.
+int command_savegame(int from_word, const char *word) {
+  return save_game(from_word, word);
+}
+
+// Reads a game text from the console or from a file into the game.
+int command_read(int from_word, const char *word) {
+  return read_game(from_word, word);
+}
+
+// Takes the game back to a move number.
+int command_reset(int from_word, const char *word) {
+  return reset_game(from_word, word);
+}
+
+// Replays the game with the evaluation after every move.
+int command_review(int from_word, const char *) {
+  return review_game(from_word);
+}
+
+// Replays the game with a search before chosen moves.
+int command_annotate(int from_word, const char *word) {
+  return annotate_game(from_word, word);
+}
+
+// Runs the test suite in the file named.
+int command_test(int from_word, const char *word) {
+  char name[argument_size];
+  argument(from_word, word, name);
+  FILE *file = name[0] ? fopen(name, "r") : nullptr;
+  if (!file) {
+    printf("file does not exist.\n");
+    return 1;
+  }
+  if (!push_input_stream(file)) {
+    fclose(file);
+    printf("too many nested input files.\n");
+    return 1;
+  }
+  test();
+  pop_input_stream();
+  return 1;
+}
+
 // Runs the book command. It reads its words from the input stream; in the word form
 // (book=off, "book=random 0") the text after "=" stands for them.
 int command_book(int from_word, const char *word) {
@@ -442,29 +492,6 @@ int command_book(int from_word, const char *word) {
   input_stream = saved;
   fclose(words);
   return 1;
-}
-
-// Commands whose subsystems are not part of the program yet.
-int command_annotate(int from_word, const char *) {
-  return not_available("annotate", from_word);
-}
-int command_history(int from_word, const char *) {
-  return not_available("history", from_word);
-}
-int command_read(int from_word, const char *) {
-  return not_available("read", from_word);
-}
-int command_reset(int from_word, const char *) {
-  return not_available("reset", from_word);
-}
-int command_review(int from_word, const char *) {
-  return not_available("review", from_word);
-}
-int command_savegame(int from_word, const char *) {
-  return not_available("savegame", from_word);
-}
-int command_test(int from_word, const char *) {
-  return not_available("test", from_word);
 }
 
 // When a command is refused while the program searches.
@@ -545,17 +572,6 @@ void option_get(int from_word, const char *word, char *value, int size) {
     return;
   }
   read_word(input_stream, value, size);
-}
-
-// Reports that a command is known but its subsystem is not part of the program yet; the
-// arguments on the rest of its line are dropped. Returns 1 (the word was a command).
-int not_available(const char *name, int from_word) {
-  if (!from_word) {
-    char rest[argument_size];
-    read_line(input_stream, rest, sizeof(rest), 0);
-  }
-  print(0, "%s: not available yet.\n", name);
-  return 1;
 }
 
 // Runs one word as a command. Returns 0 when it is no command, 1 when it has been handled,

@@ -52,6 +52,7 @@ void main_loop();
 
 // utility.cpp
 int free_log_id(int from);
+int last_log_id();
 int open_game_files(int id, int continuing);
 int read_word(FILE *stream, char *word, int size);
 int read_line(FILE *stream, char *line, int size, int skip_blanks);
@@ -67,7 +68,6 @@ void write_game_record(int half_move, const char *text);
 int option(const char *text);
 int option_match(const char *name, const char *word);
 void option_get(int from_word, const char *word, char *value, int size);
-int not_available(const char *name, int from_word);
 
 // help.cpp
 void help(int from_word, const char *word);
@@ -92,3 +92,17 @@ void edit();
 // resign.cpp
 int repetition_draw(int wtm);
 int resign_now(int score);
+
+// record.cpp
+int recorded_half_moves();
+int read_game_record(int half_move, char *text, int size);
+void history_list();
+int save_game(int from_word, const char *word);
+int read_game(int from_word, const char *word);
+int reset_game(int from_word, const char *word);
+int force_move(int from_word, const char *word);
+int review_game(int from_word);
+int annotate_game(int from_word, const char *word);
+
+// test.cpp
+void test();

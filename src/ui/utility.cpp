@@ -53,6 +53,18 @@ int free_log_id(int from) {
   return 0;
 }
 
+// Returns the number of the last game, the one a continued game goes on with: the number
+// before the first N from 1 for which log.N does not exist (0 when there is no log.1, 299 when
+// log.1 to log.299 all exist).
+int last_log_id() {
+  char log_name[32];
+  for (int id = 1; id <= 299; id++) {
+    snprintf(log_name, sizeof(log_name), "log.%d", id);
+    if (!file_exists(log_name)) return id - 1;
+  }
+  return 299;
+}
+
 // Opens log.N and game.N as log_file and history_file: created empty for a new game, or
 // opened for update with the log positioned at its end when continuing. Returns 1 when both
 // files are open.
@@ -66,7 +78,12 @@ int open_game_files(int id, int continuing) {
   if (continuing) {
     log_file = fopen(log_name, "r+");
     history_file = fopen(game_name, "r+");
-    if (log_file) fseek(log_file, 0, SEEK_END);
+    if (log_file && history_file) {
+      // The new output follows the old on a line of its own.
+      bool line_open = fseek(log_file, -1, SEEK_END) == 0 && fgetc(log_file) != '\n';
+      fseek(log_file, 0, SEEK_END);
+      if (line_open) fputc('\n', log_file);
+    }
   } else {
     log_file = fopen(log_name, "w");
     history_file = fopen(game_name, "w+");
@@ -178,4 +195,3 @@ void write_game_record(int half_move, const char *text) {
   fprintf(history_file, "%10s ", text);
   fflush(history_file);
 }
-

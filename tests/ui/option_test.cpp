@@ -123,15 +123,15 @@ TEST_F(Option, DispatchOrderDecidesShortWords) {
     const char *word;
     const char *output; // what the command prints (a prefix of it)
   } cases[] = {
-      {"h", "history: not available yet.\n"},
-      {"r", "read: not available yet.\n"},
-      {"re", "read: not available yet.\n"},
-      {"res", "reset: not available yet.\n"},
-      {"rev", "review: not available yet.\n"},
-      {"s", "savegame: not available yet.\n"},
+      {"h", "    white       black\n"},
+      {"r", "type \"exit\" to terminate.\nread.white(1): "},
+      {"re", "type \"exit\" to terminate.\nread.white(1): "},
+      {"res", "usage:  reset <move number>  (1 or more)\n"},
+      {"rev", ""}, // no moves to review
+      {"s", "[ human vs Quorel ]\n"},
       {"sc", "material evaluation.........   0.00\n"},
-      {"an", "annotate: not available yet.\n"},
-      {"te", "test: not available yet.\n"},
+      {"an", ""}, // no moves to annotate
+      {"te", "file does not exist.\n"},
       {"bo", "usage:  book add/create/off [filename]\n"},
       {"d", "\n       +---+---+---+---+---+---+---+---+\n    8  | *R| *N|"},
       {"cl", "time remaining on clock is   5:00.\n"},

@@ -1,0 +1,386 @@
+// record.cpp: the game record commands: listing, saving and reading games, taking moves back,
+// and replaying the game with an evaluation or with searches after chosen moves.
+#include "ui/ui.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "board/board.h"
+#include "evaluate/evaluate.h"
+#include "make/make.h"
+#include "search/search.h"
+
+namespace {
+
+// Each half-move has a record of ten characters in the game file.
+constexpr int record_size = 10;
+
+// File names given to "savegame" and "read": at most 255 characters. A longer name is refused
+// rather than cut, since a cut name may be that of another file.
+constexpr int name_size = 256;
+
+// Room for one word of a game text or of the console; longer words are skipped whole.
+constexpr int word_size = 200;
+
+// Reads the file name of "savegame" or "read" into name: the text after "=" in the word form,
+// else the rest of the line when a blank follows the command word (leading and trailing
+// blanks dropped). name is left empty when none is given. Returns 0, with a message, for a
+// name too long to be kept whole.
+int file_name_argument(int from_word, const char *word, char *name) {
+  name[0] = 0;
+  char line[name_size + 1];
+  line[0] = 0;
+  if (from_word) {
+    const char *equals = strchr(word, '=');
+    snprintf(line, sizeof(line), "%s", equals ? equals + 1 : "");
+  } else if (blank_follows(input_stream)) {
+    read_line(input_stream, line, sizeof(line), 1);
+  }
+  size_t length = strlen(line);
+  while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) line[--length] = 0;
+  if (length >= name_size) {
+    printf("file name too long (at most %d characters).\n", name_size - 1);
+    return 0;
+  }
+  strcpy(name, line);
+  return 1;
+}
+
+// Tells whether the file called name is the file open as stream (the same file, whatever the
+// name it was opened by).
+bool same_file(FILE *stream, const char *name) {
+  struct stat open_file, named_file;
+  return stream && fstat(fileno(stream), &open_file) == 0 && stat(name, &named_file) == 0 &&
+         open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
+}
+
+// Returns the index of the half-move the side to move makes next.
+int next_half_move() {
+  return 2 * (move_number - 1) + (wtm ? 0 : 1);
+}
+
+// Sets up the start of every replay: the start position, White to move at move 1.
+void start_replay() {
+  ponder_move = 0;
+  initialize_chess_board(&position[0]);
+  wtm = 1;
+  move_number = 1;
+}
+
+// Plays a move of the side to move in the game position and passes the turn.
+void play(int move) {
+  make_move_root(move, wtm);
+  wtm = !wtm;
+  if (wtm) move_number++;
+}
+
+// Returns the move a record's text names for the side to move, or 0. An empty text names no
+// move (the parser would take it for any pawn move that happens to be the only one).
+int record_move(const char *text, int silent) {
+  return text[0] ? input_move(text, 0, wtm, silent) : 0;
+}
+
+// Replays the first count half-moves of the game file from the start position. A record that
+// names no legal move is reported and ends the replay at the position reached. Returns 1 when
+// every half-move was replayed.
+int replay(int count, int silent) {
+  start_replay();
+  for (int i = 0; i < count; i++) {
+    char text[record_size + 1];
+    read_game_record(i, text, sizeof(text));
+    int move = record_move(text, silent);
+    if (!move) {
+      printf("ERROR!  move %s is illegal\n", text);
+      return 0;
+    }
+    play(move);
+  }
+  return 1;
+}
+
+// Appends text to a line of a game text and writes the line out once it is longer than 59
+// characters.
+void add_to_line(FILE *out, char *line, const char *text, bool may_end) {
+  size_t length = strlen(line);
+  snprintf(line + length, 128 - length, "%s", text);
+  if (may_end && strlen(line) > 59) {
+    fprintf(out, "%s\n", line);
+    line[0] = 0;
+  }
+}
+
+} // namespace
+
+// Returns the number of half-moves of the current game: those before the side to move's move.
+int recorded_half_moves() {
+  int count = 2 * (move_number - 1) + 1 - (wtm ? 1 : 0);
+  return count > 0 ? count : 0;
+}
+
+// Reads the text of the record of half-move i into text (size bytes, at least 11): the move
+// written in its ten characters, without the blanks. Returns 1 when the record holds a word;
+// otherwise text is empty.
+int read_game_record(int half_move, char *text, int size) {
+  text[0] = 0;
+  if (!history_file || half_move < 0 || size < record_size + 1) return 0;
+  char field[record_size];
+  if (fseek(history_file, static_cast<long>(record_size) * half_move, SEEK_SET) != 0) return 0;
+  size_t got = fread(field, 1, record_size, history_file);
+  // The word stands alone in the record: leading blanks, the text, nothing after it.
+  size_t start = 0;
+  while (start < got && isspace(static_cast<unsigned char>(field[start]))) start++;
+  size_t end = start;
+  while (end < got && !isspace(static_cast<unsigned char>(field[end]))) end++;
+  memcpy(text, field + start, end - start);
+  text[end - start] = 0;
+  return end > start;
+}
+
+// Lists the moves of the game, two half-moves a line; "..." stands for Black's move to come.
+void history_list() {
+  printf("    white       black\n");
+  int count = recorded_half_moves();
+  for (int i = 0; i < count; i++) {
+    char text[record_size + 1];
+    read_game_record(i, text, sizeof(text));
+    if (i % 2 == 0) printf("%3d", i / 2 + 1);
+    printf("  %-10s", text);
+    if (i % 2 == 1) printf("\n");
+  }
+  if (!wtm) printf("  ...\n");
+  fflush(stdout);
+}
+
+// Writes the game as a game text, to the console or to the file named on the command's line.
+// Returns 0 when the file cannot be opened for writing, else 1.
+int save_game(int from_word, const char *word) {
+  char name[name_size];
+  if (!file_name_argument(from_word, word, name)) return 0;
+  FILE *out = stdout;
+  if (name[0]) {
+    // Writing over the game file or the log would destroy the record being written out.
+    if (same_file(history_file, name) || same_file(log_file, name)) {
+      printf("%s is in use by this game; not written.\n", name);
+      return 1;
+    }
+    out = fopen(name, "w");
+    if (!out) {
+      printf("unable to open %s for write.\n", name);
+      return 0;
+    }
+  }
+  fprintf(out, wtm ? "[ human vs Quorel ]\n" : "[ Quorel vs human ]\n");
+  // A line ends after a move, so that a move number always stands beside its move.
+  char line[128] = "";
+  int count = recorded_half_moves();
+  for (int i = 0; i < count; i++) {
+    char text[record_size + 1], number[16];
+    if (!read_game_record(i, text, sizeof(text))) break;
+    if (i % 2 == 0) {
+      snprintf(number, sizeof(number), "%d. ", i / 2 + 1);
+      add_to_line(out, line, number, false);
+    }
+    strcat(text, " ");
+    add_to_line(out, line, text, true);
+  }
+  if (line[0]) fprintf(out, "%s\n", line);
+  if (out != stdout)
+    fclose(out);
+  else
+    fflush(stdout);
+  return 1;
+}
+
+// Plays a game text into the game from the start position: from the file named on the
+// command's line, or typed word by word from input_stream until "exit". Words that do not
+// begin with a letter (move numbers, brackets) are skipped; so, from a file, are words that
+// name no move. Every move is written to the game file. Returns 0 when the file cannot be
+// opened, else 1.
+int read_game(int from_word, const char *word) {
+  char name[name_size];
+  if (!file_name_argument(from_word, word, name)) return 0;
+  bool named = name[0] != 0;
+  FILE *source = input_stream;
+  if (named) {
+    source = fopen(name, "r");
+    if (!source) {
+      printf("file %s does not exist.\n", name);
+      return 0;
+    }
+  } else {
+    printf("type \"exit\" to terminate.\n");
+  }
+  start_replay();
+  while (true) {
+    if (!named) {
+      printf("read.%s(%d): ", wtm ? "white" : "black", move_number);
+      fflush(stdout);
+    }
+    char text[word_size];
+    int got = read_word(source, text, sizeof(text));
+    if (got == 0) break;
+    if (got > 0 && !isalpha(static_cast<unsigned char>(text[0]))) continue;
+    if (!strcmp(text, "exit")) break;
+    int move = got > 0 ? input_move(text, 0, wtm, 1) : 0;
+    if (!move) {
+      if (!named) print(0, "illegal move.\n");
+      continue;
+    }
+    const char *shown = output_move(move, 0, wtm);
+    if (named) {
+      printf("%s ", shown);
+      if (!wtm && move_number % 8 == 0) printf("\n");
+    }
+    write_game_record(next_half_move(), shown);
+    play(move);
+  }
+  if (named) {
+    printf("\n");
+    fclose(source);
+  }
+  fflush(stdout);
+  return 1;
+}
+
+// Takes the game back to move n with the same side to move, by replaying the game file. A move
+// number below 1 is refused: there is no such move to go back to.
+int reset_game(int from_word, const char *word) {
+  char value[word_size];
+  option_get(from_word, word, value, sizeof(value));
+  int n = parse_int(value);
+  if (n < 1) {
+    printf("usage:  reset <move number>  (1 or more)\n");
+    return 1;
+  }
+  ponder_move = 0;
+  long long count = 2LL * (n - 1) + 1 - (wtm ? 1 : 0);
+  replay(count > INT_MAX ? INT_MAX : static_cast<int>(count), 0);
+  return 1;
+}
+
+// Replaces the last half-move of the game by the move given (or asked for): the game is
+// replayed up to that half-move, the new move is recorded and played, and the same side as
+// before is to move. A move that is not legal leaves the game as it was.
+int force_move(int from_word, const char *word) {
+  ponder_move = 0;
+  int count = recorded_half_moves();
+  int same_line = from_word || blank_follows(input_stream);
+  char text[word_size] = "";
+  if (count < 1) {
+    if (same_line) option_get(from_word, word, text, sizeof(text));
+    printf("no move to replace.\n");
+    return 1;
+  }
+  int before_last = count - 1;
+  if (!replay(before_last, 0)) {
+    // The game file does not replay; the move typed for the end of the game is dropped.
+    if (same_line) option_get(from_word, word, text, sizeof(text));
+    return 1;
+  }
+  if (!same_line && input_stream == stdin && !ics) {
+    printf("force.%s(%d): ", wtm ? "white" : "black", move_number);
+    fflush(stdout);
+  }
+  option_get(from_word, word, text, sizeof(text));
+  int move = record_move(text, 1);
+  if (!move) {
+    printf("illegal move.\n");
+    replay(count, 1);
+    return 1;
+  }
+  const char *shown = output_move(move, 0, wtm);
+  if (input_stream != stdin) printf("%s\n", shown);
+  write_game_record(next_half_move(), shown);
+  play(move);
+  fflush(stdout);
+  return 1;
+}
+
+// Replays the game move by move, showing the board and the evaluation after each and offering
+// the list of root moves; "q" ends the review at the position reached.
+int review_game(int from_word) {
+  root_wtm = !wtm;
+  if (!from_word) blank_follows(input_stream); // the rest of the command's line
+  ponder_move = 0;
+  int count = recorded_half_moves();
+  start_replay();
+  for (int i = 0; i < count; i++) {
+    char text[record_size + 1];
+    read_game_record(i, text, sizeof(text));
+    int move = record_move(text, 0);
+    if (!move) {
+      printf("ERROR!  move %s is illegal\n", text);
+      break;
+    }
+    play(move);
+    display_chess_board(stdout, position[0]);
+    pre_evaluate(0, wtm);
+    printf("positive evaluation is good for white.\n");
+    display_evaluation_terms(0);
+    printf("display root moves (y/n)?");
+    fflush(stdout);
+    char answer[word_size];
+    if (read_word(input_stream, answer, sizeof(answer)) == 0 || !strcmp(answer, "q")) break;
+    if (!strcmp(answer, "y")) {
+      // The moves of the side to move: in this position the other side's moves could take a
+      // king in check.
+      int saved_trace_level = trace_level;
+      trace_level = 1;
+      position[1] = position[0];
+      first[0] = last[0] = move_list;
+      root_move_list(wtm);
+      trace_level = saved_trace_level;
+    }
+  }
+  fflush(stdout);
+  return 1;
+}
+
+// Replays the game and searches the position before each move of the chosen colours ("w",
+// "b" or both) from move first to move last; the search output is the annotation. The
+// numbers are given on the colours' line as "first" or "first-last".
+int annotate_game(int from_word, const char *word) {
+  char colours[word_size] = "";
+  int first_move = 1, last_move = move_number;
+  if (from_word) {
+    option_get(1, word, colours, sizeof(colours));
+  } else {
+    read_word(input_stream, colours, sizeof(colours));
+    if (blank_follows(input_stream)) {
+      char rest[80];
+      read_line(input_stream, rest, sizeof(rest), 1);
+      first_move = parse_int(rest);
+      const char *after = rest;
+      while (*after == '-' || *after == '+') after++;
+      while (*after >= '0' && *after <= '9') after++;
+      if (*after == '-') last_move = parse_int(after + 1);
+    }
+  }
+  bool white = strchr(colours, 'w') != nullptr, black = strchr(colours, 'b') != nullptr;
+  int count = recorded_half_moves();
+  start_replay();
+  for (int i = 0; i < count; i++) {
+    if (move_number >= first_move && (wtm ? white : black)) {
+      position[1] = position[0];
+      thinking = 1;
+      iterate(wtm);
+      thinking = 0;
+    }
+    char text[record_size + 1];
+    read_game_record(i, text, sizeof(text));
+    int move = record_move(text, 1);
+    if (!move) {
+      printf("illegal move (%s) from history, aborting\n", text);
+      break;
+    }
+    printf("%s(%d): %s\n", wtm ? "white" : "black", move_number, text);
+    bool last_one = !wtm && move_number >= last_move;
+    play(move);
+    if (last_one) break;
+  }
+  fflush(stdout);
+  return 1;
+}
