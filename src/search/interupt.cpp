@@ -112,6 +112,26 @@ int check_input() {
   }
 }
 
+namespace {
+
+// Drops what has already arrived of the current input line: the arguments of a command that
+// was refused, which are no words of their own. Never waits for more input.
+void drop_rest_of_line() {
+  while (true) {
+    pollfd request = {0, POLLIN, 0};
+    bool pushed_back = stdin->_IO_read_ptr < stdin->_IO_read_end;
+    if (!pushed_back && !(poll(&request, 1, 0) > 0 && (request.revents & POLLIN))) return;
+    int c = getc(stdin);
+    if (c == EOF) {
+      keyboard_end();
+      return;
+    }
+    if (c == '\n') return;
+  }
+}
+
+}  // namespace
+
 // Makes the standard input unbuffered when it is a keyboard or a pipe, so that check_input
 // sees every character that has arrived. A script keeps its buffer.
 void prepare_keyboard() {
@@ -149,9 +169,10 @@ void interrupt() {
     }
     int result = option(input);
     if (result == 2) {
-      if (thinking)
+      if (thinking) {
         print(0, "command not legal now.\n");
-      else
+        drop_rest_of_line();
+      } else
         stop_for_word();
     } else if (result == 0) {
       if (!pondering)

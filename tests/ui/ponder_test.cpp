@@ -277,6 +277,8 @@ TEST_F(Ponder, CommandsRefusedWhileThinking) {
   std::string reply = program_move(0, 1, 25);
   ASSERT_NE(reply, "") << s.tail();
   EXPECT_EQ(count(s.output(), refused, thinking), 4);
+  // The argument of a refused command is not taken for a word of its own.
+  EXPECT_EQ(count(s.output(), "unknown command", thinking), 0) << s.output().substr(thinking);
   EXPECT_EQ(count(s.output(), "hash table memory", thinking), 0) << s.output().substr(thinking);
   // "new" did not start a new game: the program ponders on White's second move.
   std::string predicted = predicted_move(1, 2);
