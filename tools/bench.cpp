@@ -32,12 +32,7 @@ constexpr int default_depth = 6;
 } // namespace
 
 int main(int argc, char **argv) {
-  initialize_zero_masks();
-  initialize_population_count();
-  initialize_masks();
-  initialize_random_hash();
-  initialize_attack_boards();
-  initialize_pawn_masks();
+  initialize_tables();
   uint64_t total_nodes = 0;
   double total_seconds = 0;
   for (const bench_position &b : positions) {
@@ -66,7 +61,6 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: bench [search depth 1-30]\n");
     return 1;
   }
-  initialize_piece_masks();
   allocate_hash_tables();
   // The evaluation: every position one move away from a bench position, many times over,
   // with the pawn and king tables in use as in a search.

@@ -21,17 +21,6 @@ struct operation {
   std::vector<std::string> operands;
 };
 
-// Builds the tables the move parser and the move maker read, in start-up order.
-void build_tables() {
-  initialize_zero_masks();
-  initialize_population_count();
-  initialize_masks();
-  initialize_random_hash();
-  initialize_attack_boards();
-  initialize_pawn_masks();
-  initialize_piece_masks();
-}
-
 // Splits text into blank-separated fields; a field in double quotes is kept whole, without
 // its quotes.
 std::vector<std::string> split_fields(const std::string &text) {
@@ -210,7 +199,7 @@ int main(int argc, char **argv) {
     }
   }
   std::istream &in = argc == 2 ? static_cast<std::istream &>(file) : std::cin;
-  build_tables();
+  initialize_tables();
   std::string line;
   int line_number = 0, problems = 0, skipped = 0;
   while (std::getline(in, line)) {

@@ -7,20 +7,11 @@
 #include "board/board.h"
 #include "evaluate/evaluate.h"
 #include "movegen/movegen.h"
+#include "ui/ui.h"
 
 namespace {
 
 const int deepest = 64; // the search records hold far more plies than anyone can wait for
-
-// Builds the tables the generator and make_move read, in start-up order.
-void build_tables() {
-  initialize_zero_masks();
-  initialize_population_count();
-  initialize_masks();
-  initialize_random_hash();
-  initialize_attack_boards();
-  initialize_pawn_masks();
-}
 
 // Prints how the tool is called and returns the exit status for a usage error.
 int usage(const char *message) {
@@ -37,7 +28,7 @@ int main(int argc, char **argv) {
   long depth = strtol(argv[2], &end, 10);
   if (errno || end == argv[2] || *end || depth < 1 || depth > deepest)
     return usage("the depth must be a whole number from 1 to 64");
-  build_tables();
+  initialize_tables();
   const char *error = nullptr;
   int wtm = read_fen(1, argv[1], &error);
   if (wtm < 0) {

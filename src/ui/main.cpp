@@ -15,13 +15,7 @@
 // and allocates the hash tables.
 void initialize(int continuing) {
   // Step 1: tables, each using only those built before it.
-  initialize_zero_masks();
-  initialize_population_count();
-  initialize_masks();
-  initialize_random_hash();
-  initialize_attack_boards();
-  initialize_pawn_masks();
-  initialize_piece_masks();
+  initialize_tables();
 
   // Step 2: the start position.
   initialize_chess_board(&position[0]);

@@ -60,6 +60,7 @@ int blank_follows(FILE *stream);
 int console_key();
 int push_input_stream(FILE *file);
 void pop_input_stream();
+void initialize_tables();
 int parse_int(const char *text);
 [[noreturn]] void end_program();
 void write_game_record(int half_move, const char *text);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "book/book.h"
+#include "evaluate/evaluate.h"
 #include "make/make.h"
 
 namespace {
@@ -161,6 +162,17 @@ void pop_input_stream() {
 
 // Converts the leading decimal number of text, stopping at the first non-digit (so that a
 // non-number gives 0); values beyond the int range are clamped instead of overflowing.
+// Builds every precomputed table in start-up order, each from those built before it.
+void initialize_tables() {
+  initialize_zero_masks();
+  initialize_population_count();
+  initialize_masks();
+  initialize_random_hash();
+  initialize_attack_boards();
+  initialize_pawn_masks();
+  initialize_piece_masks();
+}
+
 int parse_int(const char *text) {
   while (is_space(*text)) text++;
   int sign = 1;

@@ -3,19 +3,13 @@
 
 #include <sstream>
 
-#include "evaluate/evaluate.h"
+#include "ui/ui.h"
 
 void build_tables() {
   static bool built = false;
   if (built) return;
   built = true;
-  initialize_zero_masks();
-  initialize_population_count();
-  initialize_masks();
-  initialize_random_hash();
-  initialize_attack_boards();
-  initialize_pawn_masks();
-  initialize_piece_masks();
+  initialize_tables();
 }
 
 int set_position_from_fen(int ply, const std::string &fen) {
