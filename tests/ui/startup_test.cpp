@@ -76,6 +76,18 @@ TEST_F(Startup, TakesTheFirstFreeNumberAndKeepsExistingFiles) {
   }
 }
 
+TEST_F(Startup, EveryNumberInUsePlaysUnlogged) {
+  for (int n = 1; n <= 299; n++) touch("log." + std::to_string(n));
+  std::string out = run("sd=1", "e4\nend\n");
+  EXPECT_NE(out.find("log.1 to log.299 are all in use; this game is not logged."),
+            std::string::npos)
+      << out.substr(0, 500);
+  EXPECT_NE(out.find("execution complete."), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "log.300"));
+  EXPECT_FALSE(fs::exists(dir / "game.1"));
+  for (int n : {1, 150, 299}) EXPECT_EQ(read("log." + std::to_string(n)), "old\n") << n;
+}
+
 TEST_F(Startup, ContinueWithNothingToContinue) {
   std::string out = run("c", "end\n");
   EXPECT_NE(out.find("\nsorry.  nothing to continue.\n\n"), std::string::npos) << out;
