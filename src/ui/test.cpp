@@ -85,12 +85,11 @@ bool solved(const solution_list &list) {
 
 // Runs the test suite read from input_stream: "title" lines, "setboard" positions and
 // "solution" lines, until "end" or the end of the file; other words are skipped. The opening
-// book is put aside for the suite, so that every position is searched, and is used again
-// after it. Prints the summary.
+// book is closed and stays off ("book on" opens it again), so that every position is
+// searched. Prints the summary.
 void test() {
   int right = 0, wrong = 0;
-  FILE *saved_book = book_file;
-  int saved_book_size = book_file_size;
+  if (book_file) fclose(book_file);
   book_file = nullptr;
   static solution_list list;
   char word[200];
@@ -117,8 +116,6 @@ void test() {
       }
     }
   }
-  book_file = saved_book;
-  book_file_size = saved_book_size;
   int total = right + wrong;
   print(0, "\n\n\n");
   print(0, "test results summary:\n\n");

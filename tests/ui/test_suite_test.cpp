@@ -316,7 +316,7 @@ TEST_F(TestCommand, ExampleSuiteRunsEveryProblem) {
   EXPECT_EQ(out.find("illegal move."), std::string::npos) << "every solution parses";
 }
 
-TEST_F(TestCommand, BookIsPutAsideForTheSuite) {
+TEST_F(TestCommand, BookIsOffForTheSuiteAndAfterIt) {
   // A book whose only move in the position is Kf2, which the search never plays.
   std::string header = queen_hangs;
   int side = set_position_from_fen(1, header.substr(9, header.size() - 10) + " - -");
@@ -333,12 +333,23 @@ TEST_F(TestCommand, BookIsPutAsideForTheSuite) {
   write_file("book.bin", bytes);
   open_book_file();
   ASSERT_NE(book_file, nullptr);
-  FILE *book = book_file;
 
   std::string out = run_suite(std::string(queen_hangs) + "solution Rxd5\n");
   EXPECT_EQ(verdicts(out), std::vector<bool>{true}) << out;
-  // The book is back after the suite: the program plays its move in the same position.
-  EXPECT_EQ(book_file, book);
+  // The book stays off after the suite; "book on" opens it again, and the program then
+  // plays its move in the same position.
+  EXPECT_EQ(book_file, nullptr);
+  FILE *words = tmpfile();
+  fputs("on\n", words);
+  rewind(words);
+  FILE *saved_input = input_stream;
+  input_stream = words;
+  ::testing::internal::CaptureStdout();
+  book_up();
+  ::testing::internal::GetCapturedStdout();
+  input_stream = saved_input;
+  fclose(words);
+  ASSERT_NE(book_file, nullptr);
   EXPECT_EQ(book_file_size, 1);
   position[1] = position[0];
   ::testing::internal::CaptureStdout();
