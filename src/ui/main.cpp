@@ -57,9 +57,6 @@ static bool still_legal_for(int move, int side) {
   return same_move(input_move(output_move(move, 0, side), 0, side, 1), move);
 }
 
-// Returns the game-file index of the half-move about to be made by the side to move.
-static int half_move_index() { return 2 * (move_number - 1) + (wtm ? 0 : 1); }
-
 // Reads the next word of the opponent into input, with the prompt. Returns 0 when the word is
 // to be skipped (too long), 1 when there is a word.
 static int read_opponent_word() {
@@ -136,7 +133,7 @@ static void play_program_move(int score) {
   int used = program_end_time - program_start_time;
   print(1, "              time used: %s\n", display_time(static_cast<unsigned>(used)));
   time_adjust(used);
-  write_game_record(half_move_index(), text);
+  write_game_record(next_half_move(), text);
   make_move_root(m, wtm);
   if (log_file) display_chess_board(log_file, position[0]);
   ponder_move = 0;
@@ -205,7 +202,7 @@ void main_loop() {
 
     // Step 7: record and make the opponent's move.
     if (moving) {
-      write_game_record(half_move_index(), output_move(move, 0, wtm));
+      write_game_record(next_half_move(), output_move(move, 0, wtm));
       if (ics) printf("%d. %s\n", move_number, output_move_ics(move, 0, wtm));
       make_move_root(move, wtm);
       if (repetition_draw(wtm)) print(0, "game is a draw by repetition\n");

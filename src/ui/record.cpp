@@ -57,11 +57,6 @@ bool same_file(FILE *stream, const char *name) {
          open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
-// Returns the index of the half-move the side to move makes next.
-int next_half_move() {
-  return 2 * (move_number - 1) + (wtm ? 0 : 1);
-}
-
 // Sets up the start of every replay: the start position, White to move at move 1.
 void start_replay() {
   ponder_move = 0;
@@ -113,6 +108,11 @@ void add_to_line(FILE *out, char *line, const char *text, bool may_end) {
 }
 
 } // namespace
+
+// Returns the game-file index of the half-move the side to move makes next.
+int next_half_move() {
+  return 2 * (move_number - 1) + (wtm ? 0 : 1);
+}
 
 // Returns the number of half-moves of the current game: those before the side to move's move.
 int recorded_half_moves() {

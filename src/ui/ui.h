@@ -95,6 +95,7 @@ int repetition_draw(int wtm);
 int resign_now(int score);
 
 // record.cpp
+int next_half_move();
 int recorded_half_moves();
 int read_game_record(int half_move, char *text, int size);
 void history_list();
