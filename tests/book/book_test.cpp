@@ -47,11 +47,7 @@ protected:
   }
   void SetUp() override {
     saved_dir = fs::current_path();
-    dir = fs::temp_directory_path() /
-          ("quorel_book_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_test_dir("quorel_book_");
     fs::current_path(dir);
     if (book_file) fclose(book_file);
     book_file = nullptr;

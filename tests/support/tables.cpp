@@ -2,6 +2,9 @@
 #include "support/tables.h"
 
 #include <sstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "ui/ui.h"
 
@@ -46,4 +49,14 @@ int set_position_from_fen(int ply, const std::string &fen) {
     p.enpassant_target = set_mask[(enpassant[1] - '1') * 8 + (enpassant[0] - 'a')];
   set_chess_bit_boards(&p);
   return side == "w" ? 1 : 0;
+}
+
+std::filesystem::path fresh_test_dir(const std::string &prefix) {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      (prefix + std::to_string(getpid()) + "_" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
 }

@@ -1,6 +1,7 @@
 // tables.h: shared test set-up: the start-up table builders, and positions from FEN text.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "board/board.h"
@@ -11,3 +12,7 @@ void build_tables();
 // Sets position[ply] from the first four FEN fields; returns the side to move (1 white, 0 black),
 // or -1 for text that is not a position.
 int set_position_from_fen(int ply, const std::string &fen);
+
+// Makes an empty folder of its own for the running test, named from prefix, the process and the
+// test, and returns its path.
+std::filesystem::path fresh_test_dir(const std::string &prefix);

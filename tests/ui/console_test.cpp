@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/tables.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,11 +59,7 @@ std::string normalized(const std::string &text) {
 class Console : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("quorel_console_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_test_dir("quorel_console_");
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -49,11 +49,7 @@ protected:
     history_file = tmpfile();
     input_stream = stdin;
     new_game();
-    dir = fs::temp_directory_path() /
-          ("quorel_record_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_test_dir("quorel_record_");
   }
   void TearDown() override {
     if (input_stream != stdin) fclose(input_stream);
@@ -460,11 +456,7 @@ TEST_F(Record, SavegameNeverDestroysAFile) {
 class Continue : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("quorel_continue_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_test_dir("quorel_continue_");
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -30,11 +30,7 @@ class SelfPlay : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { build_tables(); }
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("quorel_self_play_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_test_dir("quorel_self_play_");
   }
   void TearDown() override { fs::remove_all(dir); }
 

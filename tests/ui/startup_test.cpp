@@ -19,11 +19,7 @@ namespace fs = std::filesystem;
 class Startup : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("quorel_startup_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_test_dir("quorel_startup_");
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -38,11 +38,7 @@ void write_file(const fs::path &path, const std::string &text) {
 class Suite : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("quorel_suite_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_test_dir("quorel_suite_");
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -126,11 +122,7 @@ protected:
   }
   void SetUp() override {
     saved_dir = fs::current_path();
-    dir = fs::temp_directory_path() /
-          ("quorel_test_command_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = fresh_test_dir("quorel_test_command_");
     fs::current_path(dir);
     saved_history = history_file;
     saved_log = log_file;
