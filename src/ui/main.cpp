@@ -269,6 +269,8 @@ void main_loop() {
 
 // Starts the program: tables and files, the command-line words, the banner, the game.
 int main(int argc, char **argv) {
+  int status = command_line_request(argc, argv);
+  if (status >= 0) return status;
   input_stream = stdin;
   prepare_keyboard();
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;

@@ -44,6 +44,9 @@ void display_2_bit_boards(BITBOARD good, BITBOARD bad);
 void display_piece_boards(const int *white, const int *black);
 void display_chess_move(const char *caption, int move);
 
+// usage.cpp
+int command_line_request(int argc, char **argv);
+
 // main.cpp (start-up)
 void initialize(int continuing);
 
