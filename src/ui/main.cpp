@@ -84,10 +84,17 @@ static int parse_opponent_move() {
   int move = input_move_ics(input, 0, wtm, 1);
   if (move) return move;
   move = input_move_ics(input, 0, !wtm, 1);
-  if (move)
+  if (move) {
     wtm = !wtm;
-  else
+  } else if (looks_like_move(input)) {
     input_move_ics(input, 0, wtm, 0);
+  } else {
+    // A client takes "illegal move." as the refusal of its last move and takes that move
+    // back; a word that is no move is answered as an unknown command, with its arguments.
+    print(0, "Error (unknown command): %s\n", input);
+    char rest[200];
+    if (blank_follows(input_stream)) read_line(input_stream, rest, sizeof(rest), 0);
+  }
   return move;
 }
 
@@ -189,7 +196,9 @@ void main_loop() {
       opponent_end_time = get_time(1);
       if (option(input)) continue;
       // Step 6: "move" and "go" ask the program to play for the side to move.
+      // In ICS mode they leave force mode too, as a GUI expects of "go".
       if (strcmp(input, "move") == 0 || strcmp(input, "go") == 0) {
+        if (ics) force = 0;
         position[1] = position[0];
         break;
       }
@@ -240,6 +249,7 @@ void main_loop() {
         print(0, "%s", check(0, wtm) ? "checkmate" : "stalemate");
         printf("%s", normal());
         print(0, "\n");
+        if (ics) print(0, "%s\n", mate_result(wtm));
       } else {
         // Steps 13 to 15.
         play_program_move(score);
@@ -248,6 +258,9 @@ void main_loop() {
         wtm = !wtm;
         if (wtm) move_number++;
         validate_position(0, principal_variation[1].path[1]);
+        // A server or GUI learns of the program's mate or stalemate from a result line.
+        if (ics)
+          if (const char *result = mate_result(wtm)) print(0, "%s\n", result);
       }
       // Step 16: the search summary for the server.
       if (whisper && nodes_searched)

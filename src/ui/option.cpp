@@ -276,9 +276,11 @@ int command_log(int from_word, const char *word) {
   return 1;
 }
 
-// Starts a new game with new log and game files numbered with the next free number.
+// Starts a new game with new log and game files numbered with the next free number; the
+// program answers moves again (a GUI sends "force" then "new").
 int command_new(int, const char *) {
   ponder_move = 0;
+  force = 0;
   initialize_chess_board(&position[0]);
   initialize_hash_tables();
   wtm = 1;

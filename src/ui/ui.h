@@ -80,6 +80,7 @@ void help(int from_word, const char *word);
 int piece_letter_code(char c);
 int input_move(const char *text, int ply, int wtm, int silent);
 int input_move_ics(const char *text, int ply, int wtm, int silent);
+int looks_like_move(const char *text);
 
 // output.cpp
 const char *output_move(int move, int ply, int wtm);
@@ -96,6 +97,8 @@ void edit();
 // resign.cpp
 int repetition_draw(int wtm);
 int resign_now(int score);
+int has_legal_move(int wtm);
+const char *mate_result(int wtm);
 
 // record.cpp
 int next_half_move();
