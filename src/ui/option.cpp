@@ -375,7 +375,14 @@ int command_ponder(int from_word, const char *word) {
 
 // Sets the resignation threshold in pawns; 0 never resigns.
 int command_resign(int from_word, const char *word) {
-  resign = numeric_argument(from_word, word);
+  char value[argument_size];
+  argument(from_word, word, value);
+  // Without a number it is the opponent's resignation.
+  if (!value[0]) {
+    user_resigns();
+    return 1;
+  }
+  resign = parse_int(value);
   if (!ics) {
     if (resign)
       print(0, "resignation threshold set to %d pawns.\n", resign);
@@ -516,17 +523,20 @@ const command commands[] = {
     {"book", command_book, not_while_searching},
     {"clock", command_clock, always},
     {"display", command_display, always},
+    {"draw", command_draw, not_while_searching},
     {"echo", command_echo, always},
     {"edit", command_edit, not_while_searching},
     {"end", command_end, not_while_searching},
     {"quit", command_end, not_while_searching},
     {"exit", command_exit, not_while_searching},
     {"force", command_force, always},
+    {"fen", command_fen, always},
     {"history", command_history, always},
     {"hash", command_hash, not_while_searching},
     {"hashk", command_hashk, not_while_searching},
     {"hashp", command_hashp, not_while_searching},
     {"help", command_help, always},
+    {"hint", command_hint, always},
     {"ics", command_ics, always},
     {"input", command_input, not_while_searching},
     {"kibitz", command_kibitz, always},
@@ -542,6 +552,7 @@ const command commands[] = {
     {"reset", command_reset, not_while_searching},
     {"resign", command_resign, always},
     {"review", command_review, not_while_searching},
+    {"remove", command_remove, not_while_searching},
     {"setboard", command_setboard, not_while_searching},
     {"score", command_score, always},
     {"sd", command_sd, always},
@@ -550,6 +561,7 @@ const command commands[] = {
     {"test", command_test, not_while_searching},
     {"time", command_time, always},
     {"trace", command_trace, always},
+    {"undo", command_undo, not_while_searching},
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},

@@ -77,6 +77,21 @@ bool standard_fen_tail(const char *p, int *w_castle, int *b_castle, int *enpassa
   return true;
 }
 
+// Tells whether a text is meant as a standard FEN: a placement with "/" between ranks, a side
+// field, and a standard tail.
+bool standard_fen(const char *p) {
+  const char *placement_end = p;
+  while (*placement_end && !is_blank(*placement_end)) placement_end++;
+  if (!memchr(p, '/', placement_end - p)) return false;
+  const char *side = placement_end;
+  while (is_blank(*side)) side++;
+  if (!*side) return false;
+  const char *tail = side;
+  while (*tail && !is_blank(*tail)) tail++;
+  int w, b, e, h, f;
+  return standard_fen_tail(tail, &w, &b, &e, &h, &f);
+}
+
 } // namespace
 
 // Returns why a position cannot be played from with side wtm to move, or null when it can:
@@ -113,6 +128,17 @@ int set_board_text(const char *text) {
   int work[64] = {};
   const char *p = text;
   while (is_blank(*p)) p++;
+
+  // A standard FEN is checked whole first (eight full ranks, the side, the counters): a bad one
+  // gets one message and changes nothing. The move-text record serves as scratch.
+  if (standard_fen(p)) {
+    const char *error = nullptr;
+    int halfmove_clock, full_move;
+    if (read_fen(129, p, &error) < 0 || !read_fen_counters(p, &halfmove_clock, &full_move, &error)) {
+      print(0, "illegal position (%s), not set.\n", error);
+      return 0;
+    }
+  }
 
   // The board part: eight rank ends. The end of the text ends every rank still open.
   for (int rank = 7; rank >= 0; rank--) {

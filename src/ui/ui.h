@@ -111,6 +111,16 @@ int reset_game(int from_word, const char *word);
 int force_move(int from_word, const char *word);
 int review_game(int from_word);
 int annotate_game(int from_word, const char *word);
+void take_back(int half_moves);
+
+// everyday.cpp
+extern char game_result[8];
+int command_fen(int from_word, const char *word);
+int command_undo(int from_word, const char *word);
+int command_remove(int from_word, const char *word);
+int command_hint(int from_word, const char *word);
+int command_draw(int from_word, const char *word);
+void user_resigns();
 
 // test.cpp
 void test();
