@@ -75,11 +75,11 @@ void print_statistics(int cpu_start, int wall_start) {
   if (elapsed < 10) elapsed = 10;
   int cpu_used = get_time(0) - cpu_start, wall_used = get_time(1) - wall_start;
   int load = wall_used > 0 ? static_cast<int>(100LL * cpu_used / wall_used) : 100;
-  if (elapsed > 10) nodes_per_second = static_cast<int>(static_cast<long long>(nodes_searched) * 10 / elapsed);
+  if (elapsed > 10) nodes_per_second = static_cast<int>(nodes_searched * 10 / elapsed);
   if (evaluations == 0) evaluations = 1;
   if (abort_search && !time_abort) return;
-  int nodes = nodes_searched > 0 ? nodes_searched : 1;
-  print(4, "              time:%s  cpu:%d%%  n:%d  e:%d  h:%d%% %d%% %d%% nps:%d\n",
+  long long nodes = nodes_searched > 0 ? nodes_searched : 1;
+  print(4, "              time:%s  cpu:%d%%  n:%lld  e:%lld  h:%d%% %d%% %d%% nps:%d\n",
         display_time(end_time - start_time), load, nodes_searched, evaluations,
         static_cast<int>(100LL * transposition_hashes / nodes),
         static_cast<int>(100LL * pawn_hashes / evaluations),
