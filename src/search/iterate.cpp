@@ -1,6 +1,7 @@
 // iterate.cpp: iterative deepening with an aspiration window, and the search statistics.
 #include "search/search.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "book/book.h"
@@ -71,11 +72,14 @@ void print_statistics(int cpu_start, int wall_start) {
     }
   }
   end_time = get_time(time_type);
-  int elapsed = end_time - start_time;
-  if (elapsed < 10) elapsed = 10;
+  // The speed of this search, over at least one tenth of a second; it also sets how often
+  // the next search polls the clock.
+  long long elapsed = end_time - start_time;
+  if (elapsed < 1) elapsed = 1;
   int cpu_used = get_time(0) - cpu_start, wall_used = get_time(1) - wall_start;
   int load = wall_used > 0 ? static_cast<int>(100LL * cpu_used / wall_used) : 100;
-  if (elapsed > 10) nodes_per_second = static_cast<int>(nodes_searched * 10 / elapsed);
+  long long speed = nodes_searched * 10 / elapsed;
+  nodes_per_second = speed > INT_MAX ? INT_MAX : static_cast<int>(speed);
   if (evaluations == 0) evaluations = 1;
   if (abort_search && !time_abort) return;
   long long nodes = nodes_searched > 0 ? nodes_searched : 1;
