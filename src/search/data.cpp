@@ -21,6 +21,7 @@ int noise_level = 500;
 long long evaluations = 0;
 long long pawn_hashes = 0;
 long long king_hashes = 0;
+long long king_probes = 0;
 
 int hash_table_size = 16384;
 int log_hash_table_size = 14;

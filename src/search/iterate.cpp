@@ -87,7 +87,8 @@ void print_statistics(int cpu_start, int wall_start) {
         display_time(end_time - start_time), load, nodes_searched, evaluations,
         static_cast<int>(100LL * transposition_hashes / nodes),
         static_cast<int>(100LL * pawn_hashes / evaluations),
-        static_cast<int>(100LL * king_hashes / (2LL * evaluations)), nodes_per_second);
+        static_cast<int>(100LL * king_hashes / (king_probes > 0 ? king_probes : 1)),
+        nodes_per_second);
   print(4, "              hashes:%d%% %d%% %d%%  usage:w%d%% b%d%%  maxd:%d\n",
         static_cast<int>(100LL * transposition_hashes_value / nodes),
         static_cast<int>(100LL * transposition_hashes_bound / nodes),
@@ -111,7 +112,7 @@ int iterate(int wtm) {
   nodes_searched = evaluations = max_search_depth = 0;
   transposition_hashes = transposition_hashes_value = 0;
   transposition_hashes_bound = transposition_hashes_cutoff = 0;
-  pawn_hashes = king_hashes = 0;
+  pawn_hashes = king_hashes = king_probes = 0;
   next_time_check = nodes_between_time_checks;
   root_alpha = root_value = -16384;
   root_beta = 16384;

@@ -18,6 +18,7 @@ extern int noise_level;               // nodes before any search output; default
 extern long long evaluations;         // calls of evaluate in the current search
 extern long long pawn_hashes;         // pawn hash table hits in the current search
 extern long long king_hashes;         // king hash table hits in the current search
+extern long long king_probes;         // king hash table probes in the current search
 
 // Hash tables: sizes in entries, their base-2 logarithms and index masks.
 extern int hash_table_size;           // entries per transposition table; default 16384

@@ -60,4 +60,16 @@ TEST_F(Session, StatisticsShowTheTrueSpeed) {
   EXPECT_EQ(speed, nodes * 10 / (tenths > 0 ? tenths : 1)) << m[0];
 }
 
+TEST_F(Session, HashHitRatesArePercentages) {
+  // With castling to come the king table is probed for the castled squares too, and its hit
+  // rate was taken over two probes an evaluation: it showed 107%.
+  ASSERT_EQ(run("", "sd 4\nsetboard r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w "
+                    "KQkq\ngo\nend\n"),
+            0)
+      << out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("h:([0-9]+)% ([0-9]+)% ([0-9]+)% "))) << out;
+  for (int i = 1; i <= 3; i++) EXPECT_LE(std::stoi(m[i]), 100) << m[0];
+}
+
 } // namespace
