@@ -72,4 +72,12 @@ TEST_F(Session, HashHitRatesArePercentages) {
   for (int i = 1; i <= 3; i++) EXPECT_LE(std::stoi(m[i]), 100) << m[0];
 }
 
+TEST_F(Session, ReviewListsRootMovesBeforeAnySearch) {
+  // The root list's place is set by a search; with none run yet "y" crashed.
+  write_file(dir / "game.txt", "1. e4\n");
+  ASSERT_EQ(run("", "read game.txt\nreview\ny\nend\n"), 0) << out;
+  EXPECT_NE(out.find("produced 20 moves at root\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("execution complete.\n"), std::string::npos) << out;
+}
+
 } // namespace
