@@ -265,7 +265,7 @@ void main_loop() {
       }
       // Step 16: the search summary for the server.
       if (whisper && nodes_searched)
-        printf("whisper depth:%d  score:%s  nodes:%d  nps:%d\n", whisper_depth,
+        printf("whisper depth:%d  score:%s  nodes:%lld  nps:%d\n", whisper_depth,
                display_evaluation(whisper_value), nodes_searched, nodes_per_second);
       if (whisper >= 2) {
         if (nodes_searched)

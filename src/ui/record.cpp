@@ -489,7 +489,7 @@ int review_game(int from_word) {
       int saved_trace_level = trace_level;
       trace_level = 1;
       position[1] = position[0];
-      first[0] = last[0] = move_list;
+      first[0] = last[0] = first[1] = move_list;
       root_move_list(wtm);
       trace_level = saved_trace_level;
     }
