@@ -89,6 +89,11 @@ extern BITBOARD rook_attacks[64];     // rank and file on an empty board
 extern BITBOARD queen_attacks[64];    // both of the above
 extern BITBOARD king_attacks[64];     // king moves
 extern int directions[64][64];        // step of the ray from one square to another, 0 if none
+// The eight ray masks side by side, by ray number: +1, +7, +8, +9, -1, -7, -8, -9 (ray
+// number 8 is all empty); entry 64 of each is empty. ray_number gives the number of the ray
+// from one square towards another, 8 when they share no line.
+extern BITBOARD ray_table[9][65];
+extern unsigned char ray_number[64][64];
 
 // Hash keys.
 extern uint64_t w_pawn_random[64];
