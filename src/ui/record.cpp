@@ -204,6 +204,7 @@ int read_pgn_game(const std::string &text, int number) {
     printf("not read: %s.\n", error.c_str());
     return 0;
   }
+  game_result[0] = 0;
   const std::string *fen = game.tag("FEN");
   if (fen) {
     if (!set_board_text(fen->c_str())) {
@@ -358,6 +359,7 @@ int read_game(int from_word, const char *word) {
   } else {
     printf("type \"exit\" to terminate.\n");
   }
+  game_result[0] = 0;
   start_replay();
   while (true) {
     if (!named) {
@@ -415,6 +417,7 @@ int reset_game(int from_word, const char *word) {
     return 1;
   }
   ponder_move = 0;
+  game_result[0] = 0;
   long long count = 2LL * (n - 1) + 1 - (wtm ? 1 : 0);
   replay(count > INT_MAX ? INT_MAX : static_cast<int>(count), 0);
   return 1;

@@ -194,3 +194,16 @@ TEST_F(Everyday, BadFenChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Everyday, ResignAloneIsTheOpponentsResignationAndANumberSetsTheThreshold) {
+  std::string out = run("e4\nresign\nsavegame g.pgn\n");
+  EXPECT_NE(out.find("white resigns: 0-1."), std::string::npos) << out;
+  EXPECT_NE(read("g.pgn").find("[Result \"0-1\"]"), std::string::npos) << read("g.pgn");
+  out = run("resign 3\nresign\n");
+  EXPECT_NE(out.find("resignation threshold set to 3 pawns."), std::string::npos) << out;
+  EXPECT_NE(out.find("white resigns: 0-1."), std::string::npos) << out;
+}
+
+} // namespace
