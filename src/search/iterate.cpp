@@ -107,6 +107,10 @@ int iterate(int wtm) {
     for (int i = 0; i < hash_table_size; i++) trans_ref_x[i] |= (1ULL << 63) | (1ULL << 31);
   // Step 2: reset the search state.
   time_abort = abort_search = failed_high = failed_low = 0;
+  if (time_type_next >= 0) {
+    time_type = time_type_next;
+    time_type_next = -1;
+  }
   program_start_time = start_time = get_time(time_type);
   int cpu_start = get_time(0), wall_start = get_time(1);
   nodes_searched = evaluations = max_search_depth = 0;

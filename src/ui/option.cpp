@@ -440,11 +440,9 @@ int command_time(int from_word, const char *word) {
   char value[argument_size];
   argument(from_word, word, value);
   if (!strcmp(value, "cpu")) {
-    time_type = 0;
-    print(0, "using cpu time\n");
+    time_choose_clock(0);
   } else if (!strcmp(value, "elapsed")) {
-    time_type = 1;
-    print(0, "using elapsed time\n");
+    time_choose_clock(1);
   } else if (value[0] && strspn(value, "0123456789") == strlen(value)) {
     time_own_clock(parse_int(value));
   } else {
