@@ -48,10 +48,11 @@ void copy_record(position_entry &to, const position_entry &from) {
 
 // Lengthens the rays of the sliders that stopped at the vacated square, up to the next piece.
 // They are the sliders among its attackers; each ray runs on from the square along the step
-// from the slider to it. The piece that just moved is among them when it slides along such a
-// line, and then gains nothing: its attacks were computed with the square already empty.
-void extend_sliders(position_entry &p, int vacated) {
-  BITBOARD sliders = p.from_attacks[vacated] & (p.rooks_queens | p.bishops_queens);
+// from the slider to it. The piece on mover, whose attacks were computed with the square
+// already empty, is left out (64: none).
+void extend_sliders(position_entry &p, int vacated, int mover) {
+  BITBOARD sliders =
+      p.from_attacks[vacated] & (p.rooks_queens | p.bishops_queens) & ~set_mask[mover];
   if (!sliders) return;
   BITBOARD occupied = p.w_occupied | p.b_occupied;
   for (; sliders; sliders &= sliders - 1) {
@@ -222,7 +223,7 @@ void make_move(int ply, int move, int white) {
 
   // Step 5: rays that ran into the from-square now run on; after a non-capture, rays through
   // the to-square now stop there.
-  extend_sliders(p, from);
+  extend_sliders(p, from, to);
   if (!captured) cut_sliders(p, to);
 }
 

@@ -63,7 +63,7 @@ inline BITBOARD queen_attack_set(int square, BITBOARD occupied) {
 }
 
 // make.cpp
-void extend_sliders(position_entry &record, int vacated);
+void extend_sliders(position_entry &record, int vacated, int mover);
 void cut_sliders(position_entry &record, int occupied_square);
 
 // Piece routines, called by make_move only; they may rewrite its copy of the move word.
