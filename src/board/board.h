@@ -183,6 +183,7 @@ void validate_position(int ply, int move);
 
 // fen.cpp
 int read_fen(int ply, const char *fen, const char **error);
+int read_fen_counters(const char *fen, int *halfmove_clock, int *move_number, const char **error);
 
 // Returns the ray masks of a step (+1, +7, +8, +9, -1, -7, -8, -9); null for any other step.
 BITBOARD *direction_mask(int step);
