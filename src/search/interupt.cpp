@@ -85,6 +85,7 @@ void interrupt_ics() {
 }  // namespace
 
 int word_waiting = 0;
+void (*search_input_hook)() = nullptr;
 
 // Tells whether anything can arrive during a search to end it. A script, the command line's
 // words and an ended input cannot: a ponder search would never end, so none is started.
@@ -145,6 +146,10 @@ void prepare_keyboard() {
 // Reads and acts on what was typed during a search: "." and "?", commands, and while
 // pondering the opponent's move.
 void interrupt() {
+  if (search_input_hook) {
+    search_input_hook();
+    return;
+  }
   if (ics) {
     interrupt_ics();
     return;
