@@ -132,7 +132,11 @@ int iterate(int wtm) {
   // Steps 4 and 5: game phase and the time for this move.
   set_game_phase();
   time_set();
-  nodes_between_time_checks = time_limit < 10 ? nodes_per_second / 10 : nodes_per_second;
+  // A front end's hard limit is polled every twentieth of a second, so that the move is never
+  // late.
+  nodes_between_time_checks = move_time_tenths ? nodes_per_second / 20
+                              : time_limit < 10 ? nodes_per_second / 10
+                                                : nodes_per_second;
   if (nodes_between_time_checks < 1) nodes_between_time_checks = 1;
   // Steps 6 and 7: the header, then the book.
   print(2, "              depth   time  value    variation\n");

@@ -11,6 +11,7 @@
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 #include "time/time.h"
+#include "xboard/xboard.h"
 
 namespace {
 
@@ -234,6 +235,24 @@ int command_input(int from_word, const char *word) {
     }
   }
   return 1;
+}
+
+// Leaves the console for the xboard protocol; the files this run has opened and not yet
+// written a move to are closed and removed, as an xboard run keeps none.
+int command_xboard(int, const char *) {
+  if (recorded_half_moves() == 0) {
+    if (log_file) fclose(log_file);
+    if (history_file) fclose(history_file);
+    log_file = history_file = nullptr;
+    char name[32];
+    snprintf(name, sizeof(name), "log.%d", log_id);
+    remove(name);
+    snprintf(name, sizeof(name), "game.%d", log_id);
+    remove(name);
+  }
+  // From the command line too, the rest of the run reads the protocol from the standard input.
+  command_line_words = 0;
+  xboard_main();
 }
 
 // Sets the kibitz or whisper level.
@@ -589,6 +608,7 @@ const command commands[] = {
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},
+    {"xboard", command_xboard, not_while_searching},
 };
 
 } // namespace
