@@ -64,6 +64,7 @@ extern int pv[max_ply][max_ply];   // best line found below each ply
 extern int pv_length[max_ply];
 extern int line_move[max_ply];     // the move made at each ply of the current line; 0 none
 extern int poll_interval;          // nodes between clock and input polls
+extern bool null_move_guards;      // the zugzwang guards; off only to show what they prevent
 int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed);
 int quiesce(int alpha, int beta, int ply, int wtm);
 void set_game_history(); // reads the game's keys and half-move count for the root

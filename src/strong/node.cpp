@@ -17,6 +17,7 @@ int pv[max_ply][max_ply];
 int pv_length[max_ply];
 int line_move[max_ply];
 int poll_interval = 1024;
+bool null_move_guards = true;
 
 namespace {
 
@@ -171,7 +172,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
     if (depth <= 3 && eval - 100 * depth >= beta) return eval;
     // Null move: not in check, not twice in a row, not with king and pawns alone.
     int pieces = wtm ? position[ply].white_pieces : position[ply].black_pieces;
-    if (null_allowed && depth >= 2 && eval >= beta && pieces > 0) {
+    if (null_allowed && depth >= 2 && eval >= beta && (pieces > 0 || !null_move_guards)) {
       int r = 3 + depth / 6 + ((eval - beta) / 200 < 2 ? (eval - beta) / 200 : 2);
       make_move(ply, null_move, wtm);
       after_move(ply, null_move);
@@ -181,7 +182,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
       if (v >= beta) {
         if (v >= mate_bound) v = beta;
         // Deep down, a second search without the null move guards against a zugzwang.
-        if (depth < 10) return v;
+        if (depth < 10 || !null_move_guards) return v;
         int verified = search(beta - 1, beta, depth - 1 - r, ply, wtm, false);
         if (abort_search) return 0;
         if (verified >= beta) return v;

@@ -188,6 +188,12 @@ bool hard_limit_reached() {
 
 } // namespace strong
 
+void strong_reset() {
+  strong_clear_table();
+  strong::clear_ordering();
+  strong::clear_history_fully();
+}
+
 int strong_iterate(int wtm) {
   using namespace strong;
   table_new_search();

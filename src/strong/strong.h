@@ -16,6 +16,8 @@ int strong_iterate(int wtm);
 
 // Empties the strong search's table (the classic tables are cleared beside it).
 void strong_clear_table();
+// Empties the table and forgets the move-ordering history: the next search starts afresh.
+void strong_reset();
 
 // Returns the per mille of the strong table's entries written by the current search (sampled).
 int strong_table_usage();
