@@ -10,6 +10,7 @@
 #include "book/book.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
 #include "xboard/xboard.h"
 
@@ -344,6 +345,16 @@ int command_null(int from_word, const char *word) {
   return 1;
 }
 
+// Chooses the search: the classic full-width one or the strong selective one.
+int command_search(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (value[0] && !set_search_kind(value))
+    print(0, "search: \"%s\" is not a search; use classic or strong.\n", value);
+  print(0, "search is %s.\n", search_kind_name(search_kind));
+  return 1;
+}
+
 // Sets the node count before search output.
 int command_noise(int from_word, const char *word) {
   int n;
@@ -609,6 +620,7 @@ const command commands[] = {
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},
     {"xboard", command_xboard, not_while_searching},
+    {"search", command_search, not_while_searching},
 };
 
 } // namespace
