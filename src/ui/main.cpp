@@ -10,6 +10,7 @@
 #include "make/make.h"
 #include "search/search.h"
 #include "time/time.h"
+#include "uci/uci.h"
 
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
@@ -269,6 +270,7 @@ void main_loop() {
 
 // Starts the program: tables and files, the command-line words, the banner, the game.
 int main(int argc, char **argv) {
+  if (uci_requested(argc, argv)) return uci_main(argc, argv);
   input_stream = stdin;
   prepare_keyboard();
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
