@@ -318,7 +318,7 @@ int command_log(int from_word, const char *word) {
 int command_new(int, const char *) {
   ponder_move = 0;
   force = 0;
-  game_result[0] = 0;
+  agreed_result[0] = 0;
   initialize_chess_board(&position[0]);
   initialize_hash_tables();
   wtm = 1;
