@@ -6,6 +6,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "search/report.h"
 #include "ui/ui.h"
 
 int null_move_depth = 1;
@@ -21,6 +22,7 @@ int noise_level = 500;
 int evaluations = 0;
 int pawn_hashes = 0;
 int king_hashes = 0;
+report_hooks reports = {};
 
 int hash_table_size = 16384;
 int log_hash_table_size = 14;
