@@ -126,15 +126,16 @@ int pick_history_move(int ply, int wtm) {
   int *best = nullptr;
   int best_score = 0;
   for (int *m = first[ply]; m < last[ply]; m++) {
-    if (*m == 0) continue;
-    if (hash_move && same_move(*m, hash_move)) {
+    int move = *m;
+    if (hash_move && move && same_move(move, hash_move)) {
       *m = 0;
       continue;
     }
-    if (history[*m & 4095] > best_score) {
-      best_score = history[*m & 4095];
-      best = m;
-    }
+    // The running best without a branch on the comparison, whose outcome is hard to guess.
+    int score = move ? history[move & 4095] : 0;
+    bool better = score > best_score;
+    best_score = better ? score : best_score;
+    best = better ? m : best;
   }
   if (!best) return 0;
   current_move[ply] = *best;
