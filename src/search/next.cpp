@@ -123,23 +123,26 @@ int try_hash_move(int ply, int wtm) {
 int pick_history_move(int ply, int wtm) {
   const int *history = wtm ? history_w : history_b;
   int hash_move = hash_moves[ply];
-  int *best = nullptr;
+  int *list = first[ply];
+  long n = last[ply] - list;
+  long best = -1;
   int best_score = 0;
-  for (int *m = first[ply]; m < last[ply]; m++) {
-    int move = *m;
-    if (hash_move && move && same_move(move, hash_move)) {
-      *m = 0;
+  for (long i = 0; i < n; i++) {
+    int move = list[i];
+    if (hash_move && same_move(move, hash_move)) { // an empty slot is left empty
+      list[i] = 0;
       continue;
     }
-    // The running best without a branch on the comparison, whose outcome is hard to guess.
-    int score = move ? history[move & 4095] : 0;
-    bool better = score > best_score;
-    best_score = better ? score : best_score;
-    best = better ? m : best;
+    // The running best kept with masks, not branches: whether a move beats it is hard to
+    // guess, and an empty slot (0) never does.
+    int score = history[move & 4095];
+    int better = -static_cast<int>((score > best_score) & (move != 0));
+    best_score = (score & better) | (best_score & ~better);
+    best = (i & static_cast<long>(better)) | (best & ~static_cast<long>(better));
   }
-  if (!best) return 0;
-  current_move[ply] = *best;
-  *best = 0;
+  if (best < 0) return 0;
+  current_move[ply] = list[best];
+  list[best] = 0;
   return 1;
 }
 
