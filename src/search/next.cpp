@@ -172,25 +172,31 @@ int next_remaining_move(int ply, int wtm) {
   const position_entry &p = position[ply];
   BITBOARD opponent = wtm ? p.b_occupied : p.w_occupied;
   int hash_move = hash_moves[ply];
-  if (status.remaining_phase < 1) status.remaining_phase = 1;
-  for (; status.remaining_phase <= 3; status.remaining_phase++, status.next = first[ply]) {
-    for (; status.next < last[ply]; status.next++) {
-      int move = *status.next;
+  // The sweep and the scan point live in locals while scanning: the list's slots are ints,
+  // which the compiler would otherwise have to assume may overlap them.
+  int sweep = status.remaining_phase < 1 ? 1 : status.remaining_phase;
+  int *next = status.next;
+  int *const begin = first[ply], *const end = last[ply];
+  for (; sweep <= 3; sweep++, next = begin) {
+    for (; next < end; next++) {
+      int move = *next;
       if (move == 0) continue;
-      if (status.remaining_phase == 1 && hash_move && same_move(move, hash_move)) {
-        *status.next = 0;
+      if (sweep == 1 && hash_move && same_move(move, hash_move)) {
+        *next = 0;
         continue;
       }
       bool to_safe = (p.from_attacks[to_square(move)] & opponent) == 0;
       bool from_attacked = (p.from_attacks[from_square(move)] & opponent) != 0;
-      if ((status.remaining_phase == 1 && !(from_attacked && to_safe)) ||
-          (status.remaining_phase == 2 && !to_safe))
-        continue;
+      if ((sweep == 1 && !(from_attacked && to_safe)) || (sweep == 2 && !to_safe)) continue;
       current_move[ply] = move;
-      *status.next++ = 0;
+      *next++ = 0;
+      status.remaining_phase = sweep;
+      status.next = next;
       return REMAINING_MOVES;
     }
   }
+  status.remaining_phase = sweep;
+  status.next = next;
   status.phase = NO_MORE_MOVES;
   return 0;
 }
