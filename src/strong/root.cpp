@@ -123,7 +123,7 @@ int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
     line_move[1] = move;
     current_move[1] = move;
     int v;
-    if (i == 0) {
+    if (i == 0 || !on(use_pvs)) {
       v = -search(-beta, -alpha, depth - 1, 2, !wtm, true);
     } else {
       v = -search(-alpha - 1, -alpha, depth - 1, 2, !wtm, true);
@@ -199,6 +199,7 @@ int strong_iterate(int wtm) {
   table_new_search();
   clear_ordering();
   prepare_reductions();
+  read_techniques();
   set_game_history();
   set_limits();
   poll_interval = nodes_between_time_checks < 4096 ? nodes_between_time_checks : 4096;
@@ -212,11 +213,11 @@ int strong_iterate(int wtm) {
   }
   best_line[0] = root_moves[0];
   best_line_length = 1;
-  int value = 0, last_value = 0, stable = 0, completed = 0;
+  int value = 0, last_value = 0, previous_value = 0, stable = 0, completed = 0;
   double instability = 0;
   for (iteration_depth = 1; iteration_depth <= 64; iteration_depth++) {
     int delta = 25, alpha = -infinity, beta = infinity;
-    if (iteration_depth >= 5 && std::abs(last_value) < mate_bound) {
+    if (on(use_aspiration) && iteration_depth >= 5 && std::abs(last_value) < mate_bound) {
       alpha = last_value - delta;
       beta = last_value + delta;
     }
@@ -265,6 +266,8 @@ int strong_iterate(int wtm) {
     stable = same_move(root_moves[0], first_move) ? stable + 1 : 0;
     double factor = 1.0 + 0.5 * instability;
     if (failed_low) factor *= 1.5;
+    if (iteration_depth > 1 && value < previous_value - 30) factor *= 1.3;
+    previous_value = value;
     if (stable >= 6) factor *= 0.7;
     if (!search_depth && !pondering && elapsed() >= soft_limit * factor) break;
   }
