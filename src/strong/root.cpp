@@ -41,12 +41,14 @@ long long root_nodes[root_list_size]; // nodes below each root move this iterati
 int best_line[max_ply]; // the line to play: from the last iteration or a better move since
 int best_line_length = 0;
 
-// Sets both limits from the allotment time_set made: a fixed time per move is never passed;
-// otherwise the search may run past the target up to a share of what is left on the clock.
+// Sets both limits from the allotment time_set made: a fixed time per move is used whole and
+// never passed; otherwise the search may run past the target up to a share of what is left on
+// the clock, and starts no iteration past seven tenths of it.
 void set_limits() {
   if (search_time_limit) {
-    hard_limit = time_limit;
-    soft_limit = time_limit * 6 / 10;
+    // Time left unused at a fixed time per move is lost: search until it is up. The clock
+    // reads whole tenths, so a reading may lag by one: stop a tenth early.
+    hard_limit = soft_limit = time_limit > 1 ? time_limit - 1 : time_limit;
   } else {
     soft_limit = time_limit * 7 / 10;
     long long cap = 10LL * tc_time_remaining / 3;
