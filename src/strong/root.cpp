@@ -31,8 +31,8 @@ namespace strong {
 
 namespace {
 
-int soft_limit = 0; // tenths: no new iteration starts past it (scaled by the search's state)
-int hard_limit = 0; // tenths: the search stops at once
+int soft_limit = 0; // tenths on the program's clock: no iteration starts past it (scaled)
+int hard_limit = 0; // tenths on the program's clock: the search stops at once
 
 int root_moves[root_list_size];
 int root_count = 0;
@@ -41,24 +41,35 @@ long long root_nodes[root_list_size]; // nodes below each root move this iterati
 int best_line[max_ply]; // the line to play: from the last iteration or a better move since
 int best_line_length = 0;
 
-// Sets both limits from the allotment time_set made: a fixed time per move is used whole and
-// never passed; otherwise the search may run past the target up to a share of what is left on
-// the clock, and starts no iteration past seven tenths of it.
+// Sets the limits of the program's own clock from the allotment time_set made: the search may
+// run past the target up to a share of what is left, and starts no iteration past seven tenths
+// of the target (a third of that for an easy move).
 void set_limits() {
-  if (search_time_limit) {
-    // Time left unused at a fixed time per move is lost: search until it is up. The clock
-    // reads whole tenths, so a reading may lag by one: stop a tenth early.
-    hard_limit = soft_limit = time_limit > 1 ? time_limit - 1 : time_limit;
-  } else {
-    soft_limit = time_limit * 7 / 10;
-    long long cap = 10LL * tc_time_remaining / 3;
-    long long hard = 3LL * time_limit;
-    if (hard > cap) hard = cap;
-    if (hard < time_limit) hard = time_limit;
-    hard_limit = static_cast<int>(hard);
-  }
-  if (easy_move) soft_limit /= 3;
-  if (soft_limit < 1) soft_limit = 1;
+  soft_limit = time_limit * 7 / 10;
+  long long cap = 10LL * tc_time_remaining / 3;
+  long long hard = 3LL * time_limit;
+  if (hard > cap) hard = cap;
+  if (hard < time_limit) hard = time_limit;
+  hard_limit = static_cast<int>(hard);
+}
+
+// Tells whether the clock stops this search at all: not while pondering, nor at a fixed depth
+// unless a front end set a hard limit beside it.
+bool timed() { return !pondering && (!search_depth || move_time_tenths); }
+
+// The limits now. A fixed time per move ("st") is used whole and a front end's limit for the
+// move is never passed (no iteration starts past seven tenths of it). Both follow time_limit,
+// which a front end may move during the search (a ponder search become the program's own);
+// the clock reads whole tenths, so a reading may lag by one and the search stops a tenth early.
+int hard_limit_now() {
+  if (search_time_limit || move_time_tenths) return time_limit > 1 ? time_limit - 1 : time_limit;
+  return hard_limit;
+}
+int soft_limit_now() {
+  int soft = move_time_tenths ? time_limit * 7 / 10
+             : search_time_limit ? hard_limit_now() : soft_limit;
+  if (easy_move) soft /= 3;
+  return soft > 1 ? soft : 1;
 }
 
 int elapsed() { return get_time(time_type) - start_time; }
@@ -182,8 +193,7 @@ void order_root_moves() {
 } // namespace
 
 bool hard_limit_reached() {
-  if (search_depth || pondering) return false;
-  if (elapsed() < hard_limit) return false;
+  if (!timed() || elapsed() < hard_limit_now()) return false;
   time_abort = 1;
   return true;
 }
@@ -271,7 +281,7 @@ int strong_iterate(int wtm) {
     if (iteration_depth > 1 && value < previous_value - 30) factor *= 1.3;
     previous_value = value;
     if (stable >= 6) factor *= 0.7;
-    if (!search_depth && !pondering && elapsed() >= soft_limit * factor) break;
+    if (timed() && elapsed() >= soft_limit_now() * factor) break;
   }
   if (iteration_depth > 64) iteration_depth = 64;
   // The line to play, as the classic search leaves it.
