@@ -90,7 +90,7 @@ inline bench_totals run_search_bench(int depth, FILE *report) {
     iterate(wtm);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (report)
-      fprintf(report, "%2d  nodes %11d  time %7.3f s  %s\n", number, nodes_searched, seconds, fen);
+      fprintf(report, "%2d  nodes %11lld  time %7.3f s  %s\n", number, nodes_searched, seconds, fen);
     totals.nodes += static_cast<uint64_t>(nodes_searched);
     totals.seconds += seconds;
   }

@@ -151,6 +151,17 @@ void initialize_attack_boards() {
         directions[s][first_one(ray)] = d;
     }
   }
+  // Step 8: the rays by number, for the attack-board repairs.
+  static const int ray_steps[8] = {1, 7, 8, 9, -1, -7, -8, -9};
+  std::memset(ray_table, 0, sizeof(ray_table));
+  for (int i = 0; i < 8; i++)
+    std::memcpy(ray_table[i], direction_mask(ray_steps[i]), sizeof(ray_table[i]));
+  for (int s = 0; s < 64; s++)
+    for (int t = 0; t < 64; t++) {
+      ray_number[s][t] = 8;
+      for (int i = 0; i < 8; i++)
+        if (directions[s][t] == ray_steps[i]) ray_number[s][t] = static_cast<unsigned char>(i);
+    }
 }
 
 // Sets the record to the start position and rebuilds its derived fields.

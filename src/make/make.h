@@ -7,11 +7,35 @@
 void make_move(int ply, int move, int wtm);
 void make_move_root(int move, int wtm);
 
-// Attack-board operations on a record being built (make.cpp).
-void add_attacker(position_entry &record, BITBOARD set, int attacker);
-void drop_attacker(position_entry &record, BITBOARD set, int attacker);
-void remove_attacks(position_entry &record, int square);
-void install_attacks(position_entry &record, int square);
+// Attack-board operations on a record being built. The set loops run from the least
+// significant bit, whose square is 63 minus its trailing zero count.
+
+// Adds attacker to the attackers of every square of set.
+inline void add_attacker(position_entry &record, BITBOARD set, int attacker) {
+  BITBOARD bit = (1ULL << 63) >> attacker;
+  BITBOARD *last = record.from_attacks + 63;
+  for (; set; set &= set - 1) last[-std::countr_zero(set)] |= bit;
+}
+
+// Takes attacker off the attackers of every square of set.
+inline void drop_attacker(position_entry &record, BITBOARD set, int attacker) {
+  BITBOARD bit = ~((1ULL << 63) >> attacker);
+  BITBOARD *last = record.from_attacks + 63;
+  for (; set; set &= set - 1) last[-std::countr_zero(set)] &= bit;
+}
+
+// Removes the attacks of the piece on square from both attack arrays.
+inline void remove_attacks(position_entry &record, int square) {
+  drop_attacker(record, record.to_attacks[square], square);
+  record.to_attacks[square] = 0;
+}
+
+// Adds square to the attackers of every square in its to_attacks.
+inline void install_attacks(position_entry &record, int square) {
+  add_attacker(record, record.to_attacks[square], square);
+}
+
+// make.cpp
 BITBOARD bishop_attack_set(int square, BITBOARD occupied);
 BITBOARD rook_attack_set(int square, BITBOARD occupied);
 BITBOARD queen_attack_set(int square, BITBOARD occupied);

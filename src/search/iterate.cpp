@@ -1,6 +1,7 @@
 // iterate.cpp: iterative deepening with an aspiration window, and the search statistics.
 #include "search/search.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "book/book.h"
@@ -71,19 +72,23 @@ void print_statistics(int cpu_start, int wall_start) {
     }
   }
   end_time = get_time(time_type);
-  int elapsed = end_time - start_time;
-  if (elapsed < 10) elapsed = 10;
+  // The speed of this search, over at least one tenth of a second; it also sets how often
+  // the next search polls the clock.
+  long long elapsed = end_time - start_time;
+  if (elapsed < 1) elapsed = 1;
   int cpu_used = get_time(0) - cpu_start, wall_used = get_time(1) - wall_start;
   int load = wall_used > 0 ? static_cast<int>(100LL * cpu_used / wall_used) : 100;
-  if (elapsed > 10) nodes_per_second = static_cast<int>(static_cast<long long>(nodes_searched) * 10 / elapsed);
+  long long speed = nodes_searched * 10 / elapsed;
+  nodes_per_second = speed > INT_MAX ? INT_MAX : static_cast<int>(speed);
   if (evaluations == 0) evaluations = 1;
   if (abort_search && !time_abort) return;
-  int nodes = nodes_searched > 0 ? nodes_searched : 1;
-  print(4, "              time:%s  cpu:%d%%  n:%d  e:%d  h:%d%% %d%% %d%% nps:%d\n",
+  long long nodes = nodes_searched > 0 ? nodes_searched : 1;
+  print(4, "              time:%s  cpu:%d%%  n:%lld  e:%lld  h:%d%% %d%% %d%% nps:%d\n",
         display_time(end_time - start_time), load, nodes_searched, evaluations,
         static_cast<int>(100LL * transposition_hashes / nodes),
         static_cast<int>(100LL * pawn_hashes / evaluations),
-        static_cast<int>(100LL * king_hashes / (2LL * evaluations)), nodes_per_second);
+        static_cast<int>(100LL * king_hashes / (king_probes > 0 ? king_probes : 1)),
+        nodes_per_second);
   print(4, "              hashes:%d%% %d%% %d%%  usage:w%d%% b%d%%  maxd:%d\n",
         static_cast<int>(100LL * transposition_hashes_value / nodes),
         static_cast<int>(100LL * transposition_hashes_bound / nodes),
@@ -107,7 +112,7 @@ int iterate(int wtm) {
   nodes_searched = evaluations = max_search_depth = 0;
   transposition_hashes = transposition_hashes_value = 0;
   transposition_hashes_bound = transposition_hashes_cutoff = 0;
-  pawn_hashes = king_hashes = 0;
+  pawn_hashes = king_hashes = king_probes = 0;
   next_time_check = nodes_between_time_checks;
   root_alpha = root_value = -16384;
   root_beta = 16384;

@@ -22,17 +22,16 @@ struct command_name {
   bool kept;
 };
 const command_name commands[] = {
-    {"alarm", true},   {"annotate", true}, {"ansi", true},     {"black", true},
-    {"book", true},    {"clock", true},    {"display", true},  {"echo", true},
-    {"edit", true},    {"end", true},      {"quit", true},     {"exit", true},
-    {"force", true},   {"history", true},  {"hash", false},    {"hashk", false},
-    {"hashp", false},  {"help", true},     {"ics", true},      {"input", true},
-    {"kibitz", true},  {"level", true},    {"log", true},      {"new", true},
-    {"null", true},    {"noise", true},    {"otime", true},    {"ponder", true},
-    {"savegame", true}, {"read", true},    {"reset", true},    {"resign", true},
-    {"review", true},  {"setboard", true}, {"score", true},    {"sd", false},
-    {"selective", false}, {"st", true},    {"test", true},     {"time", true},
-    {"trace", true},   {"verbose", true},  {"whisper", true},  {"white", true},
+    {"alarm", true}, {"annotate", true}, {"ansi", true}, {"black", true}, {"book", true},
+    {"clock", true}, {"display", true}, {"draw", true}, {"echo", true}, {"edit", true},
+    {"end", true}, {"quit", true}, {"exit", true}, {"force", true}, {"fen", true},
+    {"history", true}, {"hash", false}, {"hashk", false}, {"hashp", false}, {"help", true},
+    {"hint", true}, {"ics", true}, {"input", true}, {"kibitz", true}, {"level", true},
+    {"log", true}, {"new", true}, {"null", true}, {"noise", true}, {"otime", true},
+    {"ponder", true}, {"savegame", true}, {"read", true}, {"reset", true}, {"resign", true},
+    {"review", true}, {"remove", true}, {"setboard", true}, {"score", true}, {"sd", false},
+    {"selective", false}, {"st", true}, {"test", true}, {"time", true}, {"trace", true},
+    {"undo", true}, {"verbose", true}, {"whisper", true}, {"white", true},
 };
 
 bool kept_word(const std::string &word) {

@@ -28,7 +28,6 @@ namespace {
 
 std::string scratch_dir;    // the folder the program runs in
 std::string top_dir;        // the folder that holds it and the empty standard input
-FILE *real_stdin = nullptr; // the process's standard input before any input_text
 FILE *console = nullptr;    // where the program's console goes: /dev/null unless shown
 bool started = false;
 bool program_running = false; // inside run_program
@@ -110,7 +109,6 @@ void start() {
   int fd = open(empty.c_str(), O_RDONLY | O_CREAT, 0600);
   if (fd < 0 || dup2(fd, 0) < 0) abort();
   close(fd);
-  real_stdin = stdin;
   if (chdir(scratch_dir.c_str()) != 0) abort();
   if (!getenv("QUOREL_FUZZ_SHOW")) {
     console = fopen("/dev/null", "w");
@@ -218,16 +216,14 @@ input_text::input_text(const std::string &text) : text_(text.empty() ? " " : tex
   FILE *f = fmemopen(text_.data(), text_.size(), "r");
   if (!f) fail("fmemopen failed");
   stream_ = f;
-  stdin = f;
-  input_stream = f;
+  while (input_stream != stdin) pop_input_stream();
+  if (!push_input_stream(f)) fail("no room for the input text on the input stack");
 }
 
+// The text is a command file on the input stack; popping the stack closes it (unless the
+// program has already returned from it).
 input_text::~input_text() {
-  FILE *f = static_cast<FILE *>(stream_);
-  while (input_stream && input_stream != stdin) pop_input_stream();
-  stdin = real_stdin;
-  input_stream = stdin;
-  fclose(f);
+  while (input_stream != stdin) pop_input_stream();
 }
 
 captured_output::captured_output() {
@@ -511,6 +507,18 @@ void check_position(int side, const char *what) {
          board_picture(saved, side).c_str());
   if (memcmp(&saved, &position[0], sizeof(saved)) != 0)
     fail("%s: move generation changed the game position", what);
+  // The program's FEN of the position reads back as the same board, rights and moves.
+  char fen[128];
+  write_fen(0, side, 0, 1, fen, sizeof(fen));
+  const char *error = nullptr;
+  int fen_side = read_fen(3, fen, &error);
+  if (fen_side != side)
+    fail("%s: the FEN %s does not read back (%s)", what, fen, error ? error : "side");
+  if (memcmp(position[3].board, saved.board, sizeof(saved.board)) != 0 ||
+      position[3].w_castle != saved.w_castle || position[3].b_castle != saved.b_castle ||
+      reference_moves(position[3], side) != theirs)
+    fail("%s: the FEN %s reads back as another position than %s", what, fen,
+         board_picture(saved, side).c_str());
 }
 
 const std::vector<std::string> start_positions = {

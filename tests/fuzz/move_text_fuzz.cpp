@@ -9,6 +9,8 @@
 #include "harness.h"
 
 #include "board/board.h"
+#include "movegen/movegen.h"
+#include "ui/pgn.h"
 #include "ui/ui.h"
 
 namespace {
@@ -28,6 +30,11 @@ void check_accepted(int move, const char *parser, const std::string &text, int s
   std::string algebraic = output_move(move, 0, side);
   if (!same_move(input_move(algebraic.c_str(), 0, side, 1), move))
     fuzz::fail("the text \"%s\" of the move read from \"%s\" does not read back", algebraic.c_str(),
+               text.c_str());
+  char san[16];
+  san_move(move, 0, side, san);
+  if (!same_move(pgn_move(san, 0, side), move))
+    fuzz::fail("the SAN text \"%s\" of the move read from \"%s\" does not read back", san,
                text.c_str());
   std::string coordinate = output_move_ics(move, 0, side);
   if (!same_move(input_move_ics(coordinate.c_str(), 0, side, 1), move))

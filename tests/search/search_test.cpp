@@ -107,7 +107,7 @@ TEST_F(Search, WinsMaterialWithAFork) {
 TEST_F(Search, SameSearchTwiceGivesTheSameNodeCount) {
   const char *fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -";
   search_fen(fen, 5);
-  int nodes = nodes_searched;
+  long long nodes = nodes_searched;
   std::string move = best_move();
   std::memset(history_w, 0, sizeof(history_w));
   std::memset(history_b, 0, sizeof(history_b));
@@ -116,6 +116,24 @@ TEST_F(Search, SameSearchTwiceGivesTheSameNodeCount) {
   search_fen(fen, 5);
   EXPECT_EQ(nodes_searched, nodes);
   EXPECT_EQ(best_move(), move);
+}
+
+TEST_F(Search, NodeCountsRunPastTheIntRange) {
+  // Three billion nodes, which a long analysis reaches: the count goes on and the trace line
+  // prints it whole.
+  set_position_from_fen(1, "4k3/8/8/8/8/8/4P3/4K3 w - -");
+  nodes_searched = 2999999999LL;
+  next_time_check = nodes_searched + 1000;
+  EXPECT_EQ(node_prologue(), 0);
+  EXPECT_EQ(nodes_searched, 3000000000LL);
+  current_move[1] = input_move_ics("e2e4", 1, 1, 1);
+  ASSERT_NE(current_move[1], 0);
+  testing::internal::CaptureStdout();
+  trace_move(1, 1, 1, 0, "search");
+  std::string line = testing::internal::GetCapturedStdout();
+  EXPECT_NE(line.find(" n:3000000000 "), std::string::npos) << line;
+  nodes_searched = 0;
+  next_time_check = 0;
 }
 
 }  // namespace
