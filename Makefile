@@ -13,7 +13,7 @@ DESTDIR  ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?=
 
-.PHONY: all build configure play test bench sanitize fuzz install clean
+.PHONY: all build configure play test bench sanitize install fuzz clean
 
 all: build
 

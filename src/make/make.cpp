@@ -46,39 +46,13 @@ void copy_record(position_entry &to, const position_entry &from) {
 
 } // namespace
 
-// Returns the squares a bishop on square attacks, each diagonal ending at its first blocker.
-BITBOARD bishop_attack_set(int square, BITBOARD occupied) {
-  BITBOARD attacks = bishop_attacks[square];
-  BITBOARD blockers = attacks & occupied;
-  attacks ^= mask_plus7dir[first_one(blockers & mask_plus7dir[square])];
-  attacks ^= mask_plus9dir[first_one(blockers & mask_plus9dir[square])];
-  attacks ^= mask_minus7dir[last_one(blockers & mask_minus7dir[square])];
-  attacks ^= mask_minus9dir[last_one(blockers & mask_minus9dir[square])];
-  return attacks;
-}
-
-// Returns the squares a rook on square attacks, each line ending at its first blocker.
-BITBOARD rook_attack_set(int square, BITBOARD occupied) {
-  BITBOARD attacks = rook_attacks[square];
-  BITBOARD blockers = attacks & occupied;
-  attacks ^= mask_plus1dir[first_one(blockers & mask_plus1dir[square])];
-  attacks ^= mask_plus8dir[first_one(blockers & mask_plus8dir[square])];
-  attacks ^= mask_minus1dir[last_one(blockers & mask_minus1dir[square])];
-  attacks ^= mask_minus8dir[last_one(blockers & mask_minus8dir[square])];
-  return attacks;
-}
-
-// Returns the squares a queen on square attacks.
-BITBOARD queen_attack_set(int square, BITBOARD occupied) {
-  return bishop_attack_set(square, occupied) | rook_attack_set(square, occupied);
-}
-
 // Lengthens the rays of the sliders that stopped at the vacated square, up to the next piece.
 // They are the sliders among its attackers; each ray runs on from the square along the step
-// from the slider to it. The piece that just moved is among them when it slides along such a
-// line, and then gains nothing: its attacks were computed with the square already empty.
-void extend_sliders(position_entry &p, int vacated) {
-  BITBOARD sliders = p.from_attacks[vacated] & (p.rooks_queens | p.bishops_queens);
+// from the slider to it. The piece on mover, whose attacks were computed with the square
+// already empty, is left out (64: none).
+void extend_sliders(position_entry &p, int vacated, int mover) {
+  BITBOARD sliders =
+      p.from_attacks[vacated] & (p.rooks_queens | p.bishops_queens) & ~set_mask[mover];
   if (!sliders) return;
   BITBOARD occupied = p.w_occupied | p.b_occupied;
   for (; sliders; sliders &= sliders - 1) {
@@ -86,7 +60,11 @@ void extend_sliders(position_entry &p, int vacated) {
     int i = ray_number[s][vacated];
     const BITBOARD *ray = ray_table[i];
     BITBOARD blockers = ray[vacated] & occupied;
-    BITBOARD now = ray[vacated] ^ ray[i < 4 ? first_one(blockers) : last_one(blockers)];
+    // The nearest blocker: the lowest-numbered square on a plus ray, the highest on a minus
+    // ray; chosen without a branch, which would be taken at random.
+    int plus = -(i < 4);
+    int nearest_blocker = (first_one(blockers) & plus) | (last_one(blockers) & ~plus);
+    BITBOARD now = ray[vacated] ^ ray[nearest_blocker];
     p.to_attacks[s] |= now;
     add_attacker(p, now, s);
   }
@@ -245,7 +223,7 @@ void make_move(int ply, int move, int white) {
 
   // Step 5: rays that ran into the from-square now run on; after a non-capture, rays through
   // the to-square now stop there.
-  extend_sliders(p, from);
+  extend_sliders(p, from, to);
   if (!captured) cut_sliders(p, to);
 }
 

@@ -35,11 +35,35 @@ inline void install_attacks(position_entry &record, int square) {
   add_attacker(record, record.to_attacks[square], square);
 }
 
+// Returns the squares a bishop on square attacks, each diagonal ending at its first blocker.
+inline BITBOARD bishop_attack_set(int square, BITBOARD occupied) {
+  BITBOARD attacks = bishop_attacks[square];
+  BITBOARD blockers = attacks & occupied;
+  attacks ^= mask_plus7dir[first_one(blockers & mask_plus7dir[square])];
+  attacks ^= mask_plus9dir[first_one(blockers & mask_plus9dir[square])];
+  attacks ^= mask_minus7dir[last_one(blockers & mask_minus7dir[square])];
+  attacks ^= mask_minus9dir[last_one(blockers & mask_minus9dir[square])];
+  return attacks;
+}
+
+// Returns the squares a rook on square attacks, each line ending at its first blocker.
+inline BITBOARD rook_attack_set(int square, BITBOARD occupied) {
+  BITBOARD attacks = rook_attacks[square];
+  BITBOARD blockers = attacks & occupied;
+  attacks ^= mask_plus1dir[first_one(blockers & mask_plus1dir[square])];
+  attacks ^= mask_plus8dir[first_one(blockers & mask_plus8dir[square])];
+  attacks ^= mask_minus1dir[last_one(blockers & mask_minus1dir[square])];
+  attacks ^= mask_minus8dir[last_one(blockers & mask_minus8dir[square])];
+  return attacks;
+}
+
+// Returns the squares a queen on square attacks.
+inline BITBOARD queen_attack_set(int square, BITBOARD occupied) {
+  return bishop_attack_set(square, occupied) | rook_attack_set(square, occupied);
+}
+
 // make.cpp
-BITBOARD bishop_attack_set(int square, BITBOARD occupied);
-BITBOARD rook_attack_set(int square, BITBOARD occupied);
-BITBOARD queen_attack_set(int square, BITBOARD occupied);
-void extend_sliders(position_entry &record, int vacated);
+void extend_sliders(position_entry &record, int vacated, int mover);
 void cut_sliders(position_entry &record, int occupied_square);
 
 // Piece routines, called by make_move only; they may rewrite its copy of the move word.

@@ -10,6 +10,7 @@
 #include "make/make.h"
 #include "search/search.h"
 #include "time/time.h"
+#include "uci/uci.h"
 
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
@@ -285,6 +286,7 @@ void main_loop() {
 int main(int argc, char **argv) {
   int status = command_line_request(argc, argv);
   if (status >= 0) return status;
+  if (uci_requested(argc, argv)) return uci_main(argc, argv);
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
   command_line_words = 1;
   initialize(continuing);

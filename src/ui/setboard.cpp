@@ -226,6 +226,7 @@ int set_board_text(const char *text) {
   wtm = side;
   ponder_move = 0;
   if (fen_tail) move_number = full_move;
+  agreed_result[0] = 0;
   display_chess_board(stdout, position[0]);
 
   // The repetition list restarts; with black to move a placeholder keeps its parity.

@@ -108,7 +108,7 @@ int annotate_game(int from_word, const char *word);
 void take_back(int half_moves);
 
 // everyday.cpp
-extern char game_result[8];
+extern char agreed_result[8];
 int command_fen(int from_word, const char *word);
 int command_undo(int from_word, const char *word);
 int command_remove(int from_word, const char *word);

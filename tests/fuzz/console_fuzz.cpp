@@ -71,12 +71,7 @@ std::string typed_text(const uint8_t *data, size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::start();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+int fuzz::one_input(const uint8_t *data, size_t size) {
   fuzz::clean_scratch();
   fuzz::reset_state();
   fuzz::run_program({}, typed_text(data, size));

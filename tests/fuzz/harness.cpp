@@ -27,6 +27,7 @@ int quorel_program_main(int argc, char **argv);
 namespace {
 
 std::string scratch_dir;    // the folder the program runs in
+std::string home_dir;       // the folder the driver was started in
 std::string top_dir;        // the folder that holds it and the empty standard input
 FILE *console = nullptr;    // where the program's console goes: /dev/null unless shown
 bool started = false;
@@ -109,12 +110,14 @@ void start() {
   int fd = open(empty.c_str(), O_RDONLY | O_CREAT, 0600);
   if (fd < 0 || dup2(fd, 0) < 0) abort();
   close(fd);
-  if (chdir(scratch_dir.c_str()) != 0) abort();
   if (!getenv("QUOREL_FUZZ_SHOW")) {
     console = fopen("/dev/null", "w");
     if (console) stdout = console;
   }
   input_stream = stdin;
+  char here[4096];
+  if (!getcwd(here, sizeof(here))) abort();
+  home_dir = here;
   initialize_tables();
   initialize_chess_board(&position[0]);
   allocate_hash_tables();
@@ -548,3 +551,29 @@ void set_start_position(unsigned index) {
 }
 
 } // namespace fuzz
+
+// libFuzzer's entry points. Findings are written where the driver was started unless an
+// artifact prefix is given; each input runs in the scratch folder, and the driver returns to
+// its own folder between inputs, where libFuzzer keeps its corpus.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  fuzz::start();
+  bool prefixed = false;
+  for (int i = 1; i < *argc; i++)
+    prefixed = prefixed || strncmp((*argv)[i], "-artifact_prefix=", 17) == 0;
+  if (!prefixed) {
+    static std::vector<char *> arguments((*argv), (*argv) + *argc);
+    static std::string prefix = "-artifact_prefix=" + home_dir + "/";
+    arguments.insert(arguments.begin() + 1, prefix.data());
+    arguments.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size()) - 1;
+    *argv = arguments.data();
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (chdir(scratch_dir.c_str()) != 0) fuzz::fail("cannot enter the scratch folder");
+  fuzz::one_input(data, size);
+  if (chdir(home_dir.c_str()) != 0) fuzz::fail("cannot return from the scratch folder");
+  return 0;
+}

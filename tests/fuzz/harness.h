@@ -13,9 +13,14 @@
 
 namespace fuzz {
 
-// Builds the tables, makes the scratch folder and enters it, gives the standard input a
-// regular (empty) file, so that the program takes it for a script, never ponders and ends once
-// the text of an input has been read, and sends the console to /dev/null. Safe to call more than once.
+// What each driver defines: runs one input (in the scratch folder) and returns 0. The harness
+// is the libFuzzer entry around it.
+int one_input(const uint8_t *data, size_t size);
+
+// Builds the tables, makes the scratch folder (every input runs in it), gives the standard
+// input a regular (empty) file, so that the program takes it for a script, never ponders and
+// ends once the text of an input has been read, and sends the console to /dev/null. Safe to
+// call more than once.
 void start();
 
 // Deletes every file of the scratch folder.

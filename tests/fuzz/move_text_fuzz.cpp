@@ -44,12 +44,7 @@ void check_accepted(int move, const char *parser, const std::string &text, int s
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::start();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+int fuzz::one_input(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   fuzz::reset_state();
   fuzz::set_start_position(data[0] >> 1);
