@@ -6,7 +6,8 @@
 // Before the text is typed, "/" becomes "_" (file names stay in the folder), digit runs are cut
 // to four digits (no book of a million buckets), and the words that would lift the depth-1
 // limit or resize the hash tables ("sd", "selective", "hash", "hashk", "hashp", by the same
-// prefix rule as the interpreter) are blanked.
+// prefix rule as the interpreter) are blanked, and so is "xboard": that front end has its own
+// driver, and its analysis, which only input stops, would never end here.
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,7 @@ const command_name commands[] = {
     {"review", true}, {"remove", true}, {"setboard", true}, {"score", true}, {"sd", false},
     {"selective", false}, {"st", true}, {"test", true}, {"time", true}, {"trace", true},
     {"undo", true}, {"verbose", true}, {"whisper", true}, {"white", true},
+    {"xboard", false}, {"search", true},
 };
 
 bool kept_word(const std::string &word) {

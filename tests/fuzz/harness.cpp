@@ -18,6 +18,7 @@
 #include "make/make.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
 #include "ui/ui.h"
 
@@ -157,6 +158,9 @@ void reset_state() {
   verbosity_level = 9;
   thinking = pondering = ponder_move = ponder_completed = made_predicted_move = 0;
   command_line_words = 0;
+  agreed_result[0] = 0;
+  search_input_hook = nullptr;
+  search_kind = search_classic;
 
   null_move_depth = 1;
   search_depth = 1;
