@@ -217,4 +217,3 @@ int ponder(int wtm);
 int check_input();
 int input_can_interrupt();
 void interrupt();
-void prepare_keyboard();

@@ -186,9 +186,10 @@ void main_loop() {
         moving = 1;
         break;
       }
-      // Step 5: commands first.
+      // Step 5: commands first. A word typed during the ponder search takes its arguments from
+      // the standard input, where it was typed.
       opponent_end_time = get_time(1);
-      if (option(input)) continue;
+      if (from_ponder ? option_from(stdin, input) : option(input)) continue;
       // Step 6: "move" and "go" ask the program to play for the side to move.
       if (strcmp(input, "move") == 0 || strcmp(input, "go") == 0) {
         position[1] = position[0];
@@ -271,8 +272,6 @@ void main_loop() {
 // Starts the program: tables and files, the command-line words, the banner, the game.
 int main(int argc, char **argv) {
   if (uci_requested(argc, argv)) return uci_main(argc, argv);
-  input_stream = stdin;
-  prepare_keyboard();
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
   command_line_words = 1;
   initialize(continuing);

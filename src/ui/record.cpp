@@ -348,7 +348,7 @@ int annotate_game(int from_word, const char *word) {
   if (from_word) {
     option_get(1, word, colours, sizeof(colours));
   } else {
-    read_word(input_stream, colours, sizeof(colours));
+    read_argument(input_stream, colours, sizeof(colours));
     if (blank_follows(input_stream)) {
       char rest[80];
       read_line(input_stream, rest, sizeof(rest), 1);

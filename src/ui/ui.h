@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "io/input.h"
 
 // Configuration and game state kept by the user interface.
 extern const char *version;       // shown in the banner
@@ -21,7 +22,6 @@ extern int resign;                // resignation threshold in pawns, 0 never; de
 extern int verbosity_level;       // console shows print levels up to this; default 9
 extern FILE *log_file;            // log.N, or null
 extern FILE *history_file;        // game.N, or null
-extern FILE *input_stream;        // where words are read from; the standard input at start
 extern char input[200];           // the word the main loop has just read
 extern int thinking;              // 1 while the program searches for its own move
 extern int pondering;             // 1 while it searches on the opponent's time
@@ -30,7 +30,6 @@ extern int ponder_completed;      // 1 when the last ponder search ran to its en
 extern int made_predicted_move;   // 1 when the opponent played ponder_move
 extern int opponent_start_time;   // wall clock when the opponent's turn began, tenths
 extern int opponent_end_time;     // wall clock when the opponent's move arrived, tenths
-extern int command_line_words;    // 1 while command-line words run: stdin reads as empty
 
 // display.cpp
 void print(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -54,12 +53,6 @@ void main_loop();
 int free_log_id(int from);
 int last_log_id();
 int open_game_files(int id, int continuing);
-int read_word(FILE *stream, char *word, int size);
-int read_line(FILE *stream, char *line, int size, int skip_blanks);
-int blank_follows(FILE *stream);
-int console_key();
-int push_input_stream(FILE *file);
-void pop_input_stream();
 void initialize_tables();
 int parse_int(const char *text);
 [[noreturn]] void end_program();
@@ -67,8 +60,9 @@ void write_game_record(int half_move, const char *text);
 
 // option.cpp
 int option(const char *text);
+int option_from(FILE *source, const char *text);
 int option_match(const char *name, const char *word);
-void option_get(int from_word, const char *word, char *value, int size);
+int option_get(int from_word, const char *word, char *value, int size);
 
 // help.cpp
 void help(int from_word, const char *word);
