@@ -43,6 +43,9 @@ void display_2_bit_boards(BITBOARD good, BITBOARD bad);
 void display_piece_boards(const int *white, const int *black);
 void display_chess_move(const char *caption, int move);
 
+// usage.cpp
+int command_line_request(int argc, char **argv);
+
 // main.cpp (start-up)
 void initialize(int continuing);
 
@@ -71,6 +74,7 @@ void help(int from_word, const char *word);
 int piece_letter_code(char c);
 int input_move(const char *text, int ply, int wtm, int silent);
 int input_move_ics(const char *text, int ply, int wtm, int silent);
+int looks_like_move(const char *text);
 
 // output.cpp
 const char *output_move(int move, int ply, int wtm);
@@ -87,6 +91,8 @@ void edit();
 // resign.cpp
 int repetition_draw(int wtm);
 int resign_now(int score);
+int has_legal_move(int wtm);
+const char *mate_result(int wtm);
 
 // record.cpp
 int next_half_move();
@@ -99,6 +105,16 @@ int reset_game(int from_word, const char *word);
 int force_move(int from_word, const char *word);
 int review_game(int from_word);
 int annotate_game(int from_word, const char *word);
+void take_back(int half_moves);
+
+// everyday.cpp
+extern char agreed_result[8];
+int command_fen(int from_word, const char *word);
+int command_undo(int from_word, const char *word);
+int command_remove(int from_word, const char *word);
+int command_hint(int from_word, const char *word);
+int command_draw(int from_word, const char *word);
+void user_resigns();
 
 // test.cpp
 void test();
