@@ -317,6 +317,7 @@ int evaluate_king_safety_w(int ply, int k) {
   uint64_t index = 0;
   if (king_hash_table) {
     index = key & king_hash_mask;
+    king_probes++;
     if (entry_matches(king_hash_table[index], key)) {
       king_hashes++;
       return entry_score(king_hash_table[index]);
@@ -336,6 +337,7 @@ int evaluate_king_safety_b(int ply, int k) {
   uint64_t index = 0;
   if (king_hash_table) {
     index = key & king_hash_mask;
+    king_probes++;
     if (entry_matches(king_hash_table[index], key)) {
       king_hashes++;
       return entry_score(king_hash_table[index]);

@@ -148,7 +148,7 @@ void interrupt() {
       if (pondering)
         pondered_move(ponder_move);
       else
-        print(1, "search has examined %d nodes.\n", nodes_searched);
+        print(1, "search has examined %lld nodes.\n", nodes_searched);
       continue;
     }
     if (!strcmp(input, "?")) {

@@ -1,12 +1,14 @@
 // iterate.cpp: iterative deepening with an aspiration window, and the search statistics.
 #include "search/search.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "book/book.h"
 #include "make/make.h"
 #include "time/time.h"
 #include "evaluate/evaluate.h"
+#include "strong/strong.h"
 #include "ui/ui.h"
 
 namespace {
@@ -64,26 +66,32 @@ void store_iteration_line(int value, int wtm, int aborted) {
 // Prints the search statistics line pair.
 void print_statistics(int cpu_start, int wall_start) {
   int w = 0, b = 0;
-  if (trans_ref_x) {
+  if (search_kind == search_strong) {
+    w = b = static_cast<int>(static_cast<long long>(strong_table_usage()) * hash_table_size / 1000);
+  } else if (trans_ref_x) {
     for (int i = 0; i < hash_table_size; i++) {
       if (!(trans_ref_x[i] & (1ULL << 63))) w++;
       if (!(trans_ref_x[i] & (1ULL << 31))) b++;
     }
   }
   end_time = get_time(time_type);
-  int elapsed = end_time - start_time;
-  if (elapsed < 10) elapsed = 10;
+  // The speed of this search, over at least one tenth of a second; it also sets how often
+  // the next search polls the clock.
+  long long elapsed = end_time - start_time;
+  if (elapsed < 1) elapsed = 1;
   int cpu_used = get_time(0) - cpu_start, wall_used = get_time(1) - wall_start;
   int load = wall_used > 0 ? static_cast<int>(100LL * cpu_used / wall_used) : 100;
-  if (elapsed > 10) nodes_per_second = static_cast<int>(static_cast<long long>(nodes_searched) * 10 / elapsed);
+  long long speed = nodes_searched * 10 / elapsed;
+  nodes_per_second = speed > INT_MAX ? INT_MAX : static_cast<int>(speed);
   if (evaluations == 0) evaluations = 1;
   if (abort_search && !time_abort) return;
-  int nodes = nodes_searched > 0 ? nodes_searched : 1;
-  print(4, "              time:%s  cpu:%d%%  n:%d  e:%d  h:%d%% %d%% %d%% nps:%d\n",
+  long long nodes = nodes_searched > 0 ? nodes_searched : 1;
+  print(4, "              time:%s  cpu:%d%%  n:%lld  e:%lld  h:%d%% %d%% %d%% nps:%d\n",
         display_time(end_time - start_time), load, nodes_searched, evaluations,
         static_cast<int>(100LL * transposition_hashes / nodes),
         static_cast<int>(100LL * pawn_hashes / evaluations),
-        static_cast<int>(100LL * king_hashes / (2LL * evaluations)), nodes_per_second);
+        static_cast<int>(100LL * king_hashes / (king_probes > 0 ? king_probes : 1)),
+        nodes_per_second);
   print(4, "              hashes:%d%% %d%% %d%%  usage:w%d%% b%d%%  maxd:%d\n",
         static_cast<int>(100LL * transposition_hashes_value / nodes),
         static_cast<int>(100LL * transposition_hashes_bound / nodes),
@@ -102,12 +110,16 @@ int iterate(int wtm) {
     for (int i = 0; i < hash_table_size; i++) trans_ref_x[i] |= (1ULL << 63) | (1ULL << 31);
   // Step 2: reset the search state.
   time_abort = abort_search = failed_high = failed_low = 0;
+  if (time_type_next >= 0) {
+    time_type = time_type_next;
+    time_type_next = -1;
+  }
   program_start_time = start_time = get_time(time_type);
   int cpu_start = get_time(0), wall_start = get_time(1);
   nodes_searched = evaluations = max_search_depth = 0;
   transposition_hashes = transposition_hashes_value = 0;
   transposition_hashes_bound = transposition_hashes_cutoff = 0;
-  pawn_hashes = king_hashes = 0;
+  pawn_hashes = king_hashes = king_probes = 0;
   next_time_check = nodes_between_time_checks;
   root_alpha = root_value = -16384;
   root_beta = 16384;
@@ -139,6 +151,12 @@ int iterate(int wtm) {
   // Step 8: evaluation tables for this root.
   pre_evaluate(1, wtm);
   iteration_depth = 1;
+  if (search_kind == search_strong) {
+    int strong_value = strong_iterate(wtm);
+    print_statistics(cpu_start, wall_start);
+    program_end_time = get_time(time_type);
+    return strong_value;
+  }
   // Step 9: the iterations.
   int value = 0;
   while (true) {

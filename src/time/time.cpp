@@ -9,6 +9,7 @@
 #include "ui/ui.h"
 
 int time_type = 1;
+int time_type_next = -1;
 int tc_moves = 60;
 int tc_time = 300;
 int tc_simple_average_time = 5;

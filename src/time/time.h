@@ -2,6 +2,7 @@
 #pragma once
 
 extern int time_type;              // clock that times the search: 0 processor, 1 wall; default 1
+extern int time_type_next;         // clock chosen during a search, taken by the next; -1 none
 extern int tc_moves;               // moves of the primary control; default 60
 extern int tc_time;                // seconds of the primary control; default 300
 extern int tc_simple_average_time; // target seconds per move; default 5
@@ -34,3 +35,4 @@ int time_control(const char *text);
 void time_opponent_clock(int hundredths);
 void time_own_clock(int hundredths);
 void time_clock_report();
+void time_choose_clock(int kind);

@@ -10,6 +10,7 @@
 #include "make/make.h"
 #include "search/search.h"
 #include "time/time.h"
+#include "uci/uci.h"
 
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
@@ -265,7 +266,7 @@ void main_loop() {
       }
       // Step 16: the search summary for the server.
       if (whisper && nodes_searched)
-        printf("whisper depth:%d  score:%s  nodes:%d  nps:%d\n", whisper_depth,
+        printf("whisper depth:%d  score:%s  nodes:%lld  nps:%d\n", whisper_depth,
                display_evaluation(whisper_value), nodes_searched, nodes_per_second);
       if (whisper >= 2) {
         if (nodes_searched)
@@ -283,6 +284,9 @@ void main_loop() {
 
 // Starts the program: tables and files, the command-line words, the banner, the game.
 int main(int argc, char **argv) {
+  int status = command_line_request(argc, argv);
+  if (status >= 0) return status;
+  if (uci_requested(argc, argv)) return uci_main(argc, argv);
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
   command_line_words = 1;
   initialize(continuing);

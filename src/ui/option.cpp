@@ -10,6 +10,7 @@
 #include "book/book.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
 #include "xboard/xboard.h"
 
@@ -317,6 +318,7 @@ int command_log(int from_word, const char *word) {
 int command_new(int, const char *) {
   ponder_move = 0;
   force = 0;
+  agreed_result[0] = 0;
   initialize_chess_board(&position[0]);
   initialize_hash_tables();
   wtm = 1;
@@ -340,6 +342,16 @@ int command_null(int from_word, const char *word) {
   int n;
   if (numeric_argument(from_word, word, &n)) null_move_depth = bounded_depth(n);
   print(0, "null move reduces search by %d ply(s).\n", null_move_depth);
+  return 1;
+}
+
+// Chooses the search: the classic full-width one or the strong selective one.
+int command_search(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (value[0] && !set_search_kind(value))
+    print(0, "search: \"%s\" is not a search; use classic or strong.\n", value);
+  print(0, "search is %s.\n", search_kind_name(search_kind));
   return 1;
 }
 
@@ -420,7 +432,13 @@ int command_ponder(int from_word, const char *word) {
 
 // Sets the resignation threshold in pawns; 0 never resigns.
 int command_resign(int from_word, const char *word) {
-  numeric_argument(from_word, word, &resign);
+  char value[argument_size];
+  // Without a number it is the opponent's resignation.
+  if (argument(from_word, word, value) == 0 || !value[0]) {
+    user_resigns();
+    return 1;
+  }
+  resign = parse_int(value);
   if (!ics) {
     if (resign)
       print(0, "resignation threshold set to %d pawns.\n", resign);
@@ -452,11 +470,9 @@ int command_time(int from_word, const char *word) {
   char value[argument_size];
   argument(from_word, word, value);
   if (!strcmp(value, "cpu")) {
-    time_type = 0;
-    print(0, "using cpu time\n");
+    time_choose_clock(0);
   } else if (!strcmp(value, "elapsed")) {
-    time_type = 1;
-    print(0, "using elapsed time\n");
+    time_choose_clock(1);
   } else if (value[0] && strspn(value, "0123456789") == strlen(value)) {
     time_own_clock(parse_int(value));
   } else {
@@ -561,17 +577,20 @@ const command commands[] = {
     {"book", command_book, not_while_searching},
     {"clock", command_clock, always},
     {"display", command_display, always},
+    {"draw", command_draw, not_while_searching},
     {"echo", command_echo, always},
     {"edit", command_edit, not_while_searching},
     {"end", command_end, not_while_searching},
     {"quit", command_end, not_while_searching},
     {"exit", command_exit, not_while_searching},
     {"force", command_force, always},
+    {"fen", command_fen, always},
     {"history", command_history, always},
     {"hash", command_hash, not_while_searching},
     {"hashk", command_hashk, not_while_searching},
     {"hashp", command_hashp, not_while_searching},
     {"help", command_help, always},
+    {"hint", command_hint, always},
     {"ics", command_ics, always},
     {"input", command_input, not_while_searching},
     {"kibitz", command_kibitz, always},
@@ -587,6 +606,7 @@ const command commands[] = {
     {"reset", command_reset, not_while_searching},
     {"resign", command_resign, always},
     {"review", command_review, not_while_searching},
+    {"remove", command_remove, not_while_searching},
     {"setboard", command_setboard, not_while_searching},
     {"score", command_score, always},
     {"sd", command_sd, always},
@@ -595,10 +615,12 @@ const command commands[] = {
     {"test", command_test, not_while_searching},
     {"time", command_time, always},
     {"trace", command_trace, always},
+    {"undo", command_undo, not_while_searching},
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},
     {"xboard", command_xboard, not_while_searching},
+    {"search", command_search, not_while_searching},
 };
 
 } // namespace

@@ -43,6 +43,9 @@ void display_2_bit_boards(BITBOARD good, BITBOARD bad);
 void display_piece_boards(const int *white, const int *black);
 void display_chess_move(const char *caption, int move);
 
+// usage.cpp
+int command_line_request(int argc, char **argv);
+
 // main.cpp (start-up)
 void initialize(int continuing);
 
@@ -102,6 +105,16 @@ int reset_game(int from_word, const char *word);
 int force_move(int from_word, const char *word);
 int review_game(int from_word);
 int annotate_game(int from_word, const char *word);
+void take_back(int half_moves);
+
+// everyday.cpp
+extern char agreed_result[8];
+int command_fen(int from_word, const char *word);
+int command_undo(int from_word, const char *word);
+int command_remove(int from_word, const char *word);
+int command_hint(int from_word, const char *word);
+int command_draw(int from_word, const char *word);
+void user_resigns();
 
 // test.cpp
 void test();
