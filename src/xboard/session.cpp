@@ -167,7 +167,7 @@ void send_stat01() {
   for (long i = 0; i < total && i < root_list_size; i++) searched += searched_this_root_move[i] != 0;
   int current = current_move[1];
   std::string name = current ? move_text(current) : "";
-  send("stat01: %d %d %d %ld %ld %s", used * 10, nodes_searched, iteration_depth,
+  send("stat01: %d %lld %d %ld %ld %s", used * 10, static_cast<long long>(nodes_searched), iteration_depth,
        total - searched, total, name.c_str());
 }
 
