@@ -15,6 +15,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "make/make.h"
+#include "io/input.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "time/time.h"
@@ -98,7 +99,7 @@ void split(const std::string &line, std::string *word, std::string *rest) {
 bool read_input_line(std::string *line) {
   line->clear();
   while (true) {
-    int c = getc(stdin);
+    int c = input_getc(stdin);
     if (c == EOF) return !line->empty();
     if (c == '\n') break;
     if (line->size() < longest_line) line->push_back(static_cast<char>(c));
