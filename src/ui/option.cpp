@@ -201,6 +201,11 @@ int command_input(int from_word, const char *word) {
   char name[argument_size], title[80] = "";
   argument(from_word, word, name);
   if (!from_word && blank_follows(input_stream)) read_line(input_stream, title, sizeof(title), 1);
+  // Commands read from the log would be echoed into it, which is read on for ever.
+  if (name[0] && game_file_named(name)) {
+    printf("%s is in use by this game; not read.\n", name);
+    return 1;
+  }
   FILE *file = name[0] ? fopen(name, "r") : nullptr;
   if (!file) {
     printf("file does not exist.\n");
@@ -457,6 +462,11 @@ int command_annotate(int from_word, const char *word) {
 int command_test(int from_word, const char *word) {
   char name[argument_size];
   argument(from_word, word, name);
+  // Commands read from the log would be echoed into it, which is read on for ever.
+  if (name[0] && game_file_named(name)) {
+    printf("%s is in use by this game; not read.\n", name);
+    return 1;
+  }
   FILE *file = name[0] ? fopen(name, "r") : nullptr;
   if (!file) {
     printf("file does not exist.\n");

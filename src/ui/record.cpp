@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "board/board.h"
 #include "evaluate/evaluate.h"
@@ -47,14 +46,6 @@ int file_name_argument(int from_word, const char *word, char *name) {
   }
   strcpy(name, line);
   return 1;
-}
-
-// Tells whether the file called name is the file open as stream (the same file, whatever the
-// name it was opened by).
-bool same_file(FILE *stream, const char *name) {
-  struct stat open_file, named_file;
-  return stream && fstat(fileno(stream), &open_file) == 0 && stat(name, &named_file) == 0 &&
-         open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
 // Sets up the start of every replay: the start position, White to move at move 1.
@@ -162,7 +153,7 @@ int save_game(int from_word, const char *word) {
   FILE *out = stdout;
   if (name[0]) {
     // Writing over the game file or the log would destroy the record being written out.
-    if (same_file(history_file, name) || same_file(log_file, name)) {
+    if (game_file_named(name)) {
       printf("%s is in use by this game; not written.\n", name);
       return 1;
     }
@@ -205,6 +196,11 @@ int read_game(int from_word, const char *word) {
   bool named = name[0] != 0;
   FILE *source = input_stream;
   if (named) {
+    // Reading the game file or the log would write every move read back into it.
+    if (game_file_named(name)) {
+      printf("%s is in use by this game; not read.\n", name);
+      return 1;
+    }
     source = fopen(name, "r");
     if (!source) {
       printf("file %s does not exist.\n", name);
@@ -243,6 +239,33 @@ int read_game(int from_word, const char *word) {
   }
   fflush(stdout);
   return 1;
+}
+
+// Replays every record of the game file, showing the moves as "read" shows those of a file,
+// and leaves the game after the last: a continued game goes on from there. A record that names
+// no legal move is reported and ends the replay. Returns 1 when every record was replayed.
+int continue_game() {
+  start_replay();
+  long size = 0;
+  if (history_file && fseek(history_file, 0, SEEK_END) == 0) size = ftell(history_file);
+  long count = (size + record_size - 1) / record_size;
+  int replayed = 1;
+  for (int i = 0; i < count && i < INT_MAX; i++) {
+    char text[record_size + 1];
+    if (!read_game_record(i, text, sizeof(text))) break;
+    int move = record_move(text, 1);
+    if (!move) {
+      printf("\nERROR!  move %s is illegal\n", text);
+      replayed = 0;
+      break;
+    }
+    printf("%s ", output_move(move, 0, wtm));
+    if (!wtm && move_number % 8 == 0) printf("\n");
+    play(move);
+  }
+  printf("\n");
+  fflush(stdout);
+  return replayed;
 }
 
 // Takes the game back to move n with the same side to move, by replaying the game file. A move

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "book/book.h"
@@ -38,6 +39,14 @@ bool is_blank(int c) {
 
 bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Tells whether the file called name is the file open as stream (the same file, whatever the
+// name it was opened by).
+bool same_file(FILE *stream, const char *name) {
+  struct stat open_file, named_file;
+  return stream && fstat(fileno(stream), &open_file) == 0 && stat(name, &named_file) == 0 &&
+         open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
 } // namespace
@@ -91,6 +100,11 @@ int open_game_files(int id, int continuing) {
   }
   log_id = id;
   return log_file && history_file;
+}
+
+// Tells whether name is the game file or the log being written, by whatever name.
+int game_file_named(const char *name) {
+  return same_file(history_file, name) || same_file(log_file, name);
 }
 
 // Reads one blank-delimited word into word (size bytes). Returns 1 for a word, 0 at the end

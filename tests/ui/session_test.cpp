@@ -97,4 +97,19 @@ TEST_F(Session, ClockTypeStaysForTheRunningSearch) {
   EXPECT_EQ(program.finish(), 0) << program.tail();
 }
 
+TEST_F(Session, TheGamesOwnFilesAreNotReadAsInput) {
+  // Reading the log being written echoed every word into it, and read it on for ever.
+  for (const char *command : {"input log.1", "test ./log.1", "read game.1", "input ../"}) {
+    std::string line = command;
+    if (line == "input ../") line += dir.filename().string() + "/game.1";
+    ASSERT_EQ(run("sd=1", "e4\n" + line + "\nend\n"), 0) << line;
+    std::string name = line.substr(line.find(' ') + 1);
+    EXPECT_NE(out.find(name + " is in use by this game; not read.\n"), std::string::npos)
+        << line << "\n" << out;
+    EXPECT_LT(fs::file_size(dir / "log.1"), 10000u) << line;
+    fs::remove(dir / "log.1");
+    fs::remove(dir / "game.1");
+  }
+}
+
 } // namespace
