@@ -283,6 +283,7 @@ int command_log(int from_word, const char *word) {
 
 // Starts a new game with new log and game files numbered with the next free number.
 int command_new(int, const char *) {
+  end_game_records(recorded_half_moves());
   ponder_move = 0;
   initialize_chess_board(&position[0]);
   initialize_hash_tables();

@@ -278,9 +278,16 @@ int reset_game(int from_word, const char *word) {
     printf("usage:  reset <move number>  (1 or more)\n");
     return 1;
   }
-  ponder_move = 0;
   long long count = 2LL * (n - 1) + 1 - (wtm ? 1 : 0);
-  replay(count > INT_MAX ? INT_MAX : static_cast<int>(count), 0);
+  // Forward along a line taken back is fine, beyond the records there is nothing to replay.
+  char last_text[record_size + 1];
+  if (count > INT_MAX || (count > 0 && !read_game_record(static_cast<int>(count - 1), last_text,
+                                                         sizeof(last_text)))) {
+    printf("reset: move %d is not in the game record.\n", n);
+    return 1;
+  }
+  ponder_move = 0;
+  replay(static_cast<int>(count), 0);
   return 1;
 }
 

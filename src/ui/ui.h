@@ -65,6 +65,7 @@ void initialize_tables();
 int parse_int(const char *text);
 [[noreturn]] void end_program();
 void write_game_record(int half_move, const char *text);
+void end_game_records(int half_moves);
 
 // option.cpp
 int option(const char *text);

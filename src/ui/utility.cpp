@@ -202,8 +202,11 @@ int parse_int(const char *text) {
   return static_cast<int>(sign * value);
 }
 
-// Closes the book and the game file, says goodbye and ends the program with status 0.
+// Closes the book and the game file, says goodbye and ends the program with status 0. The
+// game file ends where the game ends: a line taken back, kept meanwhile for "reset" to go
+// forward along, must not come back when the game is continued.
 void end_program() {
+  end_game_records(recorded_half_moves());
   if (book_file) fclose(book_file);
   if (history_file) fclose(history_file);
   book_file = history_file = nullptr;
@@ -220,4 +223,13 @@ void write_game_record(int half_move, const char *text) {
   fseek(history_file, 10L * half_move, SEEK_SET);
   fprintf(history_file, "%10s ", text);
   fflush(history_file);
+}
+
+// Cuts the game file after its first half_moves records (and the blank after the last), where
+// the game now ends.
+void end_game_records(int half_moves) {
+  if (!history_file || half_moves < 0) return;
+  fflush(history_file);
+  if (ftruncate(fileno(history_file), half_moves > 0 ? 10L * half_moves + 1 : 0) != 0)
+    print(0, "the game file could not be cut after move %d.\n", (half_moves + 1) / 2);
 }

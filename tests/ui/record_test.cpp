@@ -285,7 +285,7 @@ TEST_F(Record, ResetRefusesMovesBelowOneAndStopsAtABadRecord) {
   history_file = tmpfile();
   new_game();
   play({"e4"});
-  EXPECT_EQ(command("reset 3"), "ERROR!  move  is illegal\n");
+  EXPECT_EQ(command("reset 3"), "reset: move 3 is not in the game record.\n");
   EXPECT_TRUE(same_record(position[0], position_after({"e4"})));
 }
 

@@ -112,4 +112,26 @@ TEST_F(Session, TheGamesOwnFilesAreNotReadAsInput) {
   }
 }
 
+TEST_F(Session, MovesTakenBackStayBackWhenTheGameIsContinued) {
+  // The game file kept the records after the position reached, and "c" replayed them.
+  const std::string moves = "ics\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nreset 1\n";
+  struct game_case {
+    const char *after_reset;
+    const char *game_file;
+  } cases[] = {
+      {"d2d4\nd7d5\n", "        d4        d5 "},
+      {"", ""},
+  };
+  for (const game_case &c : cases) {
+    fs::remove(dir / "log.1");
+    fs::remove(dir / "game.1");
+    ASSERT_EQ(run("", moves + c.after_reset + "end\n"), 0) << out;
+    EXPECT_EQ(read_file(dir / "game.1"), c.game_file);
+    ASSERT_EQ(run("c", "history\nend\n"), 0) << out;
+    size_t listing = out.find("    white       black\n");
+    ASSERT_NE(listing, std::string::npos) << out;
+    EXPECT_EQ(out.find("Nf3", listing), std::string::npos) << out;
+  }
+}
+
 } // namespace
