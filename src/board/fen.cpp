@@ -144,3 +144,41 @@ int read_fen(int ply, const char *fen, const char **error) {
   position[ply] = record;
   return wtm;
 }
+
+// Reads the half-move clock and the move number, the fifth and sixth fields of a FEN text;
+// either may be missing (0 and 1 are taken). Returns 0 with a message in *error when a field is
+// there but is not a number in range, or when anything follows them.
+int read_fen_counters(const char *fen, int *halfmove_clock, int *move_number, const char **error) {
+  *halfmove_clock = 0;
+  *move_number = 1;
+  char field[100];
+  const char *rest = fen;
+  for (int i = 0; i < 4 && rest; i++) rest = next_field(rest, field, sizeof(field));
+  int *targets[2] = {halfmove_clock, move_number};
+  for (int i = 0; i < 3 && rest; i++) {
+    rest = next_field(rest, field, sizeof(field));
+    if (!rest || !field[0]) break;
+    if (i == 2) {
+      *error = "text follows the move number";
+      return 0;
+    }
+    long value = 0;
+    for (const char *c = field; *c; c++) {
+      if (*c < '0' || *c > '9' || value > 100000) {
+        *error = i ? "the move number must be a number from 1" : "the half-move clock must be a number";
+        return 0;
+      }
+      value = value * 10 + (*c - '0');
+    }
+    if (i == 1 && value < 1) {
+      *error = "the move number must be a number from 1";
+      return 0;
+    }
+    *targets[i] = static_cast<int>(value);
+  }
+  if (!rest) {
+    *error = "the FEN text has an overlong field";
+    return 0;
+  }
+  return 1;
+}

@@ -8,6 +8,7 @@
 #include "make/make.h"
 #include "time/time.h"
 #include "evaluate/evaluate.h"
+#include "strong/strong.h"
 #include "ui/ui.h"
 
 namespace {
@@ -65,7 +66,9 @@ void store_iteration_line(int value, int wtm, int aborted) {
 // Prints the search statistics line pair.
 void print_statistics(int cpu_start, int wall_start) {
   int w = 0, b = 0;
-  if (trans_ref_x) {
+  if (search_kind == search_strong) {
+    w = b = static_cast<int>(static_cast<long long>(strong_table_usage()) * hash_table_size / 1000);
+  } else if (trans_ref_x) {
     for (int i = 0; i < hash_table_size; i++) {
       if (!(trans_ref_x[i] & (1ULL << 63))) w++;
       if (!(trans_ref_x[i] & (1ULL << 31))) b++;
@@ -132,7 +135,11 @@ int iterate(int wtm) {
   // Steps 4 and 5: game phase and the time for this move.
   set_game_phase();
   time_set();
-  nodes_between_time_checks = time_limit < 10 ? nodes_per_second / 10 : nodes_per_second;
+  // A front end's hard limit is polled every twentieth of a second, so that the move is never
+  // late.
+  nodes_between_time_checks = move_time_tenths ? nodes_per_second / 20
+                              : time_limit < 10 ? nodes_per_second / 10
+                                                : nodes_per_second;
   if (nodes_between_time_checks < 1) nodes_between_time_checks = 1;
   // Steps 6 and 7: the header, then the book.
   print(2, "              depth   time  value    variation\n");
@@ -144,6 +151,12 @@ int iterate(int wtm) {
   // Step 8: evaluation tables for this root.
   pre_evaluate(1, wtm);
   iteration_depth = 1;
+  if (search_kind == search_strong) {
+    int strong_value = strong_iterate(wtm);
+    print_statistics(cpu_start, wall_start);
+    program_end_time = get_time(time_type);
+    return strong_value;
+  }
   // Step 9: the iterations.
   int value = 0;
   while (true) {

@@ -69,24 +69,21 @@ void score_by_exchange(int ply, int wtm, int hash_move, int hash_key) {
   }
 }
 
-// Sorts the list of ply on sort_value, largest first. Bubble sort keeps equal keys in their
-// generation order, which the move ordering relies on.
+// Sorts the list of ply on sort_value, largest first, keeping equal keys in their generation
+// order, which the move ordering relies on (an insertion sort: stable, and quick on lists this
+// short).
 void sort_moves(int ply) {
   int n = list_length(ply);
   int *moves = first[ply];
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (int i = 0; i + 1 < n; i++) {
-      if (sort_value[i + 1] > sort_value[i]) {
-        int key = sort_value[i];
-        sort_value[i] = sort_value[i + 1];
-        sort_value[i + 1] = key;
-        int move = moves[i];
-        moves[i] = moves[i + 1];
-        moves[i + 1] = move;
-        swapped = true;
-      }
+  for (int i = 1; i < n; i++) {
+    int key = sort_value[i], move = moves[i];
+    int j = i;
+    for (; j > 0 && sort_value[j - 1] < key; j--) {
+      sort_value[j] = sort_value[j - 1];
+      moves[j] = moves[j - 1];
     }
+    sort_value[j] = key;
+    moves[j] = move;
   }
 }
 

@@ -16,7 +16,8 @@ void edit() {
   int colour = wtm;
   char word[200];
   while (true) {
-    if (input_stream == stdin) {
+    // No prompt in ICS mode: a GUI reads every line as protocol.
+    if (input_stream == stdin && !ics) {
       printf("edit: ");
       fflush(stdout);
     }

@@ -6,11 +6,16 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "evaluate/evaluate.h"
 #include "make/make.h"
 #include "search/search.h"
+#include "movegen/movegen.h"
+#include "ui/pgn.h"
 
 namespace {
 
@@ -98,6 +103,125 @@ void add_to_line(FILE *out, char *line, const char *text, bool may_end) {
   }
 }
 
+// Where the game's replays start: the position, its side to move and move number, and the
+// game-file index of its first half-move.
+struct game_start {
+  position_entry record;
+  int wtm, move_number, halfmove_clock, first_half_move;
+  bool set_up; // not the usual start position
+};
+
+game_start replay_start() {
+  game_start start{};
+  initialize_chess_board(&start.record);
+  start.wtm = 1;
+  start.move_number = 1;
+  return start;
+}
+
+// Tells whether a file name ends in ".pgn", in any case.
+bool pgn_name(const char *name) {
+  size_t length = strlen(name);
+  return length > 4 && strcasecmp(name + length - 4, ".pgn") == 0;
+}
+
+// The result of the game as PGN gives it: an agreement or resignation recorded, else mate,
+// stalemate or a draw by rule in the final position, else "*".
+std::string pgn_result() {
+  if (agreed_result[0]) return agreed_result;
+  if (const char *ended = mate_result(wtm)) return std::string(ended, strcspn(ended, " "));
+  if (repetition_draw(!wtm)) return "1/2-1/2";
+  return "*";
+}
+
+// Writes the game as PGN to out: the seven standard tags, the set-up position when the game did
+// not start from the usual one, and the moves in SAN. The game position is left as it was.
+void write_pgn_game(FILE *out) {
+  game_start start = replay_start();
+  std::vector<int> moves;
+  // The game file's moves, read against the positions they were played in; the work is done in
+  // the move-text records, so that nothing a running search uses is touched.
+  position_entry current = start.record;
+  int side = start.wtm, count = recorded_half_moves();
+  for (int i = start.first_half_move; i < count; i++) {
+    char text[record_size + 1];
+    if (!read_game_record(i, text, sizeof(text))) break;
+    position[129] = current;
+    int move = input_move(text, 129, side, 1);
+    if (!move) break;
+    moves.push_back(move);
+    position[129] = current;
+    make_move(129, move, side);
+    current = position[130];
+    side = !side;
+  }
+
+  char date[16] = "????.??.??";
+  time_t now = time(nullptr);
+  if (struct tm *t = localtime(&now)) strftime(date, sizeof(date), "%Y.%m.%d", t);
+  std::string result = pgn_result();
+  // The program played the side not to move at the opponent's prompt.
+  const char *program_white = wtm ? "human" : "Quorel";
+  const char *program_black = wtm ? "Quorel" : "human";
+  if (force) program_white = program_black = "human";
+  std::vector<std::pair<std::string, std::string>> tags = {
+      {"Event", "Quorel game"}, {"Site", "?"},         {"Date", date},    {"Round", "-"},
+      {"White", program_white}, {"Black", program_black}, {"Result", result}};
+  if (start.set_up) {
+    char fen[128];
+    position[129] = start.record;
+    write_fen(129, start.wtm, start.halfmove_clock, start.move_number, fen, sizeof(fen));
+    tags.emplace_back("SetUp", "1");
+    tags.emplace_back("FEN", fen);
+  }
+  write_pgn(out, tags, start.record, start.wtm, start.move_number, moves, result);
+}
+
+// Reads a whole file into text; returns false when it cannot be read.
+bool read_whole_file(FILE *file, std::string &text) {
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, got);
+  return !ferror(file);
+}
+
+// Plays game number of a PGN text into the game: its set-up position when it has one, then its
+// moves, each written to the game file. Stops at the first move that is not legal, with a
+// message. Returns 0 when the text holds no such game.
+int read_pgn_game(const std::string &text, int number) {
+  pgn_game game;
+  std::string error;
+  if (!parse_pgn(text, number, game, error)) {
+    printf("not read: %s.\n", error.c_str());
+    return 0;
+  }
+  agreed_result[0] = 0;
+  const std::string *fen = game.tag("FEN");
+  if (fen) {
+    if (!set_board_text(fen->c_str())) {
+      printf("not read: the FEN tag is not a position.\n");
+      return 0;
+    }
+  } else {
+    start_replay();
+  }
+  for (const std::string &token : game.moves) {
+    int move = pgn_move(token, 0, wtm);
+    if (!move) {
+      printf("\nillegal move (%s) in the game; it is read up to there.\n", token.c_str());
+      break;
+    }
+    const char *shown = output_move(move, 0, wtm);
+    printf("%s ", shown);
+    if (!wtm && move_number % 8 == 0) printf("\n");
+    write_game_record(next_half_move(), shown);
+    play(move);
+  }
+  printf("\n");
+  if (game.result != "*" && !mate_result(wtm)) snprintf(agreed_result, sizeof(agreed_result), "%s", game.result.c_str());
+  return 1;
+}
+
 } // namespace
 
 // Returns the game-file index of the half-move the side to move makes next.
@@ -162,6 +286,11 @@ int save_game(int from_word, const char *word) {
       printf("unable to open %s for write.\n", name);
       return 0;
     }
+    if (pgn_name(name)) {
+      write_pgn_game(out);
+      fclose(out);
+      return 1;
+    }
   }
   fprintf(out, wtm ? "[ human vs Quorel ]\n" : "[ Quorel vs human ]\n");
   // A line ends after a move, so that a move number always stands beside its move.
@@ -202,13 +331,31 @@ int read_game(int from_word, const char *word) {
       return 1;
     }
     source = fopen(name, "r");
+    // "read games.pgn 3": the third game of a PGN file.
+    int game_number = 1;
+    char *blank = strrchr(name, ' ');
+    if (!source && blank && blank[1] && strspn(blank + 1, "0123456789") == strlen(blank + 1)) {
+      game_number = parse_int(blank + 1);
+      *blank = 0;
+      source = fopen(name, "r");
+      if (source && game_number < 1) game_number = 1;
+    }
     if (!source) {
       printf("file %s does not exist.\n", name);
       return 0;
     }
+    std::string text;
+    if (read_whole_file(source, text) && (pgn_name(name) || looks_like_pgn(text))) {
+      fclose(source);
+      read_pgn_game(text, game_number);
+      fflush(stdout);
+      return 1;
+    }
+    rewind(source);
   } else {
     printf("type \"exit\" to terminate.\n");
   }
+  agreed_result[0] = 0;
   start_replay();
   while (true) {
     if (!named) {
@@ -268,6 +415,20 @@ int continue_game() {
   return replayed;
 }
 
+// Takes back the last half_moves half-moves of the game by replaying the game file without
+// them; fewer are taken back when the game has fewer.
+void take_back(int half_moves) {
+  int count = recorded_half_moves() - replay_start().first_half_move;
+  if (count <= 0) {
+    printf("no move to take back.\n");
+    return;
+  }
+  int back = half_moves < count ? half_moves : count;
+  ponder_move = 0;
+  agreed_result[0] = 0;
+  replay(recorded_half_moves() - back, 0);
+}
+
 // Takes the game back to move n with the same side to move, by replaying the game file. A move
 // number below 1 is refused: there is no such move to go back to.
 int reset_game(int from_word, const char *word) {
@@ -287,6 +448,7 @@ int reset_game(int from_word, const char *word) {
     return 1;
   }
   ponder_move = 0;
+  agreed_result[0] = 0;
   replay(static_cast<int>(count), 0);
   return 1;
 }
@@ -378,7 +540,7 @@ int annotate_game(int from_word, const char *word) {
   if (from_word) {
     option_get(1, word, colours, sizeof(colours));
   } else {
-    read_word(input_stream, colours, sizeof(colours));
+    read_argument(input_stream, colours, sizeof(colours));
     if (blank_follows(input_stream)) {
       char rest[80];
       read_line(input_stream, rest, sizeof(rest), 1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "io/input.h"
 
 // Configuration and game state kept by the user interface.
 extern const char *version;       // shown in the banner
@@ -21,7 +22,6 @@ extern int resign;                // resignation threshold in pawns, 0 never; de
 extern int verbosity_level;       // console shows print levels up to this; default 9
 extern FILE *log_file;            // log.N, or null
 extern FILE *history_file;        // game.N, or null
-extern FILE *input_stream;        // where words are read from; the standard input at start
 extern char input[200];           // the word the main loop has just read
 extern int thinking;              // 1 while the program searches for its own move
 extern int pondering;             // 1 while it searches on the opponent's time
@@ -30,7 +30,6 @@ extern int ponder_completed;      // 1 when the last ponder search ran to its en
 extern int made_predicted_move;   // 1 when the opponent played ponder_move
 extern int opponent_start_time;   // wall clock when the opponent's turn began, tenths
 extern int opponent_end_time;     // wall clock when the opponent's move arrived, tenths
-extern int command_line_words;    // 1 while command-line words run: stdin reads as empty
 
 // display.cpp
 void print(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -44,6 +43,9 @@ void display_2_bit_boards(BITBOARD good, BITBOARD bad);
 void display_piece_boards(const int *white, const int *black);
 void display_chess_move(const char *caption, int move);
 
+// usage.cpp
+int command_line_request(int argc, char **argv);
+
 // main.cpp (start-up)
 void initialize(int continuing);
 
@@ -55,12 +57,6 @@ int free_log_id(int from);
 int last_log_id();
 int open_game_files(int id, int continuing);
 int game_file_named(const char *name);
-int read_word(FILE *stream, char *word, int size);
-int read_line(FILE *stream, char *line, int size, int skip_blanks);
-int blank_follows(FILE *stream);
-int console_key();
-int push_input_stream(FILE *file);
-void pop_input_stream();
 void initialize_tables();
 int parse_int(const char *text);
 [[noreturn]] void end_program();
@@ -69,8 +65,9 @@ void end_game_records(int half_moves);
 
 // option.cpp
 int option(const char *text);
+int option_from(FILE *source, const char *text);
 int option_match(const char *name, const char *word);
-void option_get(int from_word, const char *word, char *value, int size);
+int option_get(int from_word, const char *word, char *value, int size);
 
 // help.cpp
 void help(int from_word, const char *word);
@@ -79,6 +76,7 @@ void help(int from_word, const char *word);
 int piece_letter_code(char c);
 int input_move(const char *text, int ply, int wtm, int silent);
 int input_move_ics(const char *text, int ply, int wtm, int silent);
+int looks_like_move(const char *text);
 
 // output.cpp
 const char *output_move(int move, int ply, int wtm);
@@ -95,6 +93,8 @@ void edit();
 // resign.cpp
 int repetition_draw(int wtm);
 int resign_now(int score);
+int has_legal_move(int wtm);
+const char *mate_result(int wtm);
 
 // record.cpp
 int next_half_move();
@@ -108,6 +108,16 @@ int reset_game(int from_word, const char *word);
 int force_move(int from_word, const char *word);
 int review_game(int from_word);
 int annotate_game(int from_word, const char *word);
+void take_back(int half_moves);
+
+// everyday.cpp
+extern char agreed_result[8];
+int command_fen(int from_word, const char *word);
+int command_undo(int from_word, const char *word);
+int command_remove(int from_word, const char *word);
+int command_hint(int from_word, const char *word);
+int command_draw(int from_word, const char *word);
+void user_resigns();
 
 // test.cpp
 void test();

@@ -1,5 +1,4 @@
-// utility.cpp: file numbering, bounded readers for words and lines, the input stream stack,
-// the game file records and the end of the program.
+// utility.cpp: file numbering, the game file records and the end of the program.
 #include "ui/ui.h"
 
 #include <climits>
@@ -15,26 +14,9 @@
 
 namespace {
 
-// Streams that "input" has stacked up: input_stream returns to the last one at the file's end.
-constexpr int max_input_depth = 16;
-FILE *saved_streams[max_input_depth];
-int saved_count = 0;
-
 // Tells whether a file of that name exists (whether or not it can be read).
 bool file_exists(const char *name) {
   return access(name, F_OK) == 0;
-}
-
-// Reads one character; the standard input reads as ended while the command-line words run,
-// so that a command given there never waits for the keyboard or eats what is typed later.
-int next_char(FILE *stream) {
-  if (stream == stdin && command_line_words) return EOF;
-  return getc(stream);
-}
-
-// Tells whether c separates words on a line, or words at all.
-bool is_blank(int c) {
-  return c == ' ' || c == '\t';
 }
 
 bool is_space(int c) {
@@ -107,75 +89,6 @@ int game_file_named(const char *name) {
   return same_file(history_file, name) || same_file(log_file, name);
 }
 
-// Reads one blank-delimited word into word (size bytes). Returns 1 for a word, 0 at the end
-// of the input, -1 for a word too long for the buffer: it is consumed whole and word is left
-// empty. The character after the word stays in the stream, for commands that look at it.
-int read_word(FILE *stream, char *word, int size) {
-  word[0] = 0;
-  int c = next_char(stream);
-  while (c != EOF && is_space(c)) c = next_char(stream);
-  if (c == EOF) return 0;
-  int length = 0;
-  bool too_long = false;
-  while (c != EOF && !is_space(c)) {
-    if (length < size - 1)
-      word[length++] = static_cast<char>(c);
-    else
-      too_long = true;
-    c = next_char(stream);
-  }
-  if (c != EOF) ungetc(c, stream);
-  word[too_long ? 0 : length] = 0;
-  return too_long ? -1 : 1;
-}
-
-// Reads the rest of the current line, line end included, into line without the line end (and
-// without a carriage return before it), keeping at most size-1 characters and dropping the
-// rest of a longer line. Leading blanks are skipped when skip_blanks is set. Returns 1 when a
-// line end was read, 0 when the input ended first.
-int read_line(FILE *stream, char *line, int size, int skip_blanks) {
-  int length = 0;
-  int c = next_char(stream);
-  if (skip_blanks)
-    while (is_blank(c)) c = next_char(stream);
-  while (c != EOF && c != '\n') {
-    if (length < size - 1) line[length++] = static_cast<char>(c);
-    c = next_char(stream);
-  }
-  if (length > 0 && line[length - 1] == '\r') length--;
-  line[length] = 0;
-  return c == '\n';
-}
-
-// Consumes the character after a command word and tells whether it was a blank, which means
-// that an argument follows on the same line.
-int blank_follows(FILE *stream) {
-  return is_blank(next_char(stream));
-}
-
-// Waits for one key on the console (the standard input, also while commands come from a
-// file); returns it, or EOF when the console has ended.
-int console_key() {
-  return next_char(stdin);
-}
-
-// Makes file the input stream, keeping the current one to return to. Returns 0, leaving
-// everything as it was, when too many input files are already stacked.
-int push_input_stream(FILE *file) {
-  if (saved_count >= max_input_depth) return 0;
-  saved_streams[saved_count++] = input_stream;
-  input_stream = file;
-  return 1;
-}
-
-// Closes the input stream unless it is the console and returns to the stream it replaced.
-void pop_input_stream() {
-  if (input_stream != stdin) fclose(input_stream);
-  input_stream = saved_count > 0 ? saved_streams[--saved_count] : stdin;
-}
-
-// Converts the leading decimal number of text, stopping at the first non-digit (so that a
-// non-number gives 0); values beyond the int range are clamped instead of overflowing.
 // Builds every precomputed table in start-up order, each from those built before it.
 void initialize_tables() {
   initialize_zero_masks();
@@ -187,6 +100,8 @@ void initialize_tables() {
   initialize_piece_masks();
 }
 
+// Converts the leading decimal number of text, stopping at the first non-digit (so that a
+// non-number gives 0); values beyond the int range are clamped instead of overflowing.
 int parse_int(const char *text) {
   while (is_space(*text)) text++;
   int sign = 1;
