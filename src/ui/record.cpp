@@ -492,7 +492,7 @@ int force_move(int from_word, const char *word) {
 }
 
 // Replays the game move by move, showing the board and the evaluation after each and offering
-// the list of root moves; "q" ends the review at the position reached.
+// the list of root moves; "q" ends the review. The game is then where it was before.
 int review_game(int from_word) {
   root_wtm = !wtm;
   if (!from_word) blank_follows(input_stream); // the rest of the command's line
@@ -515,7 +515,10 @@ int review_game(int from_word) {
     printf("display root moves (y/n)?");
     fflush(stdout);
     char answer[word_size];
-    if (read_word(input_stream, answer, sizeof(answer)) == 0 || !strcmp(answer, "q")) break;
+    if (read_word(input_stream, answer, sizeof(answer)) == 0 || !strcmp(answer, "q")) {
+      replay(count, 1);
+      break;
+    }
     if (!strcmp(answer, "y")) {
       // The moves of the side to move: in this position the other side's moves could take a
       // king in check.
@@ -533,7 +536,8 @@ int review_game(int from_word) {
 
 // Replays the game and searches the position before each move of the chosen colours ("w",
 // "b" or both) from move first to move last; the search output is the annotation. The
-// numbers are given on the colours' line as "first" or "first-last".
+// numbers are given on the colours' line as "first" or "first-last". The game is then where it
+// was before.
 int annotate_game(int from_word, const char *word) {
   char colours[word_size] = "";
   int first_move = 1, last_move = move_number;
@@ -571,7 +575,10 @@ int annotate_game(int from_word, const char *word) {
     printf("%s(%d): %s\n", wtm ? "white" : "black", move_number, text);
     bool last_one = !wtm && move_number >= last_move;
     play(move);
-    if (last_one) break;
+    if (last_one) {
+      replay(count, 1);
+      break;
+    }
   }
   fflush(stdout);
   return 1;

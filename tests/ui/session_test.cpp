@@ -134,4 +134,18 @@ TEST_F(Session, MovesTakenBackStayBackWhenTheGameIsContinued) {
   }
 }
 
+TEST_F(Session, ReviewAndAnnotateLeaveTheGameWhereItWas) {
+  // "q" in a review, or an annotation range ending early, left the game at that point: the
+  // later moves vanished from the history.
+  write_file(dir / "game.txt", "1. e4 e5 2. Nf3 Nc6\n");
+  for (const char *command : {"review\nn\nq\n", "annotate w 1-1\n"}) {
+    ASSERT_EQ(run("sd=1", std::string("read game.txt\n") + command + "history\nend\n"), 0) << out;
+    EXPECT_NE(out.find("  1  e4          e5        \n  2  Nf3         Nc6       \n"),
+              std::string::npos)
+        << command << out;
+    fs::remove(dir / "log.1");
+    fs::remove(dir / "game.1");
+  }
+}
+
 } // namespace
