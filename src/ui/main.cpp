@@ -31,9 +31,7 @@ void initialize(int continuing) {
     int last_used = last_log_id();
     if (last_used > 0) opened = open_game_files(last_used, 1);
     if (opened) {
-      char command[32];
-      snprintf(command, sizeof(command), "read=game.%d", last_used);
-      option(command);
+      continue_game();
     } else {
       if (log_file) fclose(log_file);
       if (history_file) fclose(history_file);
