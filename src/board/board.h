@@ -180,6 +180,7 @@ int check(int ply, int wtm);
 
 // validate.cpp
 void validate_position(int ply, int move);
+const char *position_problem(const position_entry &record, int wtm);
 
 // fen.cpp
 int read_fen(int ply, const char *fen, const char **error);
