@@ -6,8 +6,8 @@
 #include <new>
 #include <unistd.h>
 
-#include "strong/strong.h"
 #include "search/report.h"
+#include "strong/strong.h"
 #include "ui/ui.h"
 
 int null_move_depth = 1;

@@ -8,8 +8,8 @@
 #include "make/make.h"
 #include "time/time.h"
 #include "evaluate/evaluate.h"
-#include "strong/strong.h"
 #include "search/report.h"
+#include "strong/strong.h"
 #include "ui/ui.h"
 
 namespace {
@@ -156,7 +156,7 @@ int iterate(int wtm) {
   time_set();
   // A front end's hard limit is polled every twentieth of a second, so that the move is never
   // late.
-  nodes_between_time_checks = search_time_tenths ? nodes_per_second / 20
+  nodes_between_time_checks = move_time_tenths ? nodes_per_second / 20
                               : time_limit < 10 ? nodes_per_second / 10
                                                 : nodes_per_second;
   if (nodes_between_time_checks < 1) nodes_between_time_checks = 1;

@@ -45,8 +45,7 @@ struct statistics_report {
   long long nodes;      // nodes searched
   long long evaluations;
   long long transposition_hashes, transposition_exact, transposition_bound, transposition_cutoff;
-  long long pawn_hashes, king_hashes;
-  long long king_probes; // probes of the king table (the castling terms probe it too)
+  long long pawn_hashes, king_hashes, king_probes;
   int nodes_per_second;
   int table_size;       // entries of each transposition table
   int white_used;       // entries of the white table written by this search

@@ -68,6 +68,7 @@ void start_replay() {
   initialize_chess_board(&position[0]);
   wtm = 1;
   move_number = 1;
+  restart_repetition_list(wtm);
 }
 
 // Plays a move of the side to move in the game position and passes the turn.

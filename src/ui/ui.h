@@ -39,6 +39,7 @@ void display_chess_move(const char *caption, int move);
 
 // usage.cpp
 int command_line_request(int argc, char **argv);
+
 // report.cpp: the console as the search's front end.
 void install_console_reports();
 
