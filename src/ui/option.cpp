@@ -143,7 +143,7 @@ int command_echo(int, const char *) {
 
 // Runs the board editor.
 int command_edit(int, const char *) {
-  edit();
+  if (edit()) record_set_up_position(0);
   return 1;
 }
 
@@ -340,6 +340,7 @@ int command_new(int, const char *) {
     log_file = history_file = nullptr;
     printf("log.1 to log.299 are all in use; this game is not logged.\n");
   }
+  record_usual_start();
   return 1;
 }
 
@@ -456,8 +457,9 @@ int command_resign(int from_word, const char *word) {
 
 // Sets the position from a board text on the rest of the line (or after "=").
 int command_setboard(int from_word, const char *word) {
+  // The game starts in the position set: every replay of its record starts there.
   if (!from_word) {
-    set_board();
+    if (set_board()) record_set_up_position(0);
     return 1;
   }
   char text[argument_size];
@@ -466,7 +468,7 @@ int command_setboard(int from_word, const char *word) {
     fprintf(log_file, "%s\n", text);
     fflush(log_file);
   }
-  set_board_text(text);
+  if (set_board_text(text)) record_set_up_position(0);
   return 1;
 }
 

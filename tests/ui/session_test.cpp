@@ -148,4 +148,27 @@ TEST_F(Session, ReviewAndAnnotateLeaveTheGameWhereItWas) {
   }
 }
 
+TEST_F(Session, ReplaysStartFromTheSetUpPosition) {
+  // After setboard the record replayed from the start position: the moves were illegal there.
+  const std::string set_up = "setboard 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 5\no-o\n";
+  for (const char *command : {"reset 6\n", "review\nn\nn\n", "annotate=w\n", ""}) {
+    fs::remove(dir / "log.1");
+    fs::remove(dir / "game.1");
+    ASSERT_EQ(run("sd=1", set_up + command + "history\nend\n"), 0) << out;
+    EXPECT_EQ(out.find("illegal"), std::string::npos) << command << out;
+    EXPECT_NE(out.find("    white       black\n  5  o-o"), std::string::npos) << command << out;
+    // Continued, the game goes on from the set-up position with its moves.
+    ASSERT_EQ(run("c", "history\nend\n"), 0) << out;
+    EXPECT_EQ(out.find("illegal"), std::string::npos) << command << out;
+    EXPECT_NE(out.find("    white       black\n  5  o-o"), std::string::npos) << command << out;
+  }
+  // A saved game text names its set-up position, and reads back from it.
+  ASSERT_EQ(run("sd=1", set_up + "savegame saved.txt\nnew\nread saved.txt\nhistory\nend\n"), 0);
+  EXPECT_NE(read_file(dir / "saved.txt").find("[FEN \"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 5\"]\n5. o-o "),
+            std::string::npos)
+      << read_file(dir / "saved.txt");
+  EXPECT_NE(out.rfind("    white       black\n  5  o-o"), std::string::npos) << out;
+  EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
+}
+
 } // namespace
