@@ -171,4 +171,12 @@ TEST_F(Session, ReplaysStartFromTheSetUpPosition) {
   EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
 }
 
+TEST_F(Session, TheProgramsMateIsAnnounced) {
+  // Its own mate went by unannounced: the move, and then the opponent's prompt.
+  ASSERT_EQ(run("sd=2", "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo\nend\n"), 0) << out;
+  EXPECT_NE(out.find("white(1): Ra8+\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("checkmate\n", out.find("white(1): Ra8+\n")), std::string::npos) << out;
+  EXPECT_NE(read_file(dir / "log.1").find("checkmate\n"), std::string::npos);
+}
+
 } // namespace
