@@ -179,4 +179,15 @@ TEST_F(Session, TheProgramsMateIsAnnounced) {
   EXPECT_NE(read_file(dir / "log.1").find("checkmate\n"), std::string::npos);
 }
 
+TEST_F(Session, TheOwnClockFormIsANumberAlone) {
+  // "time 60 30" set the program's clock to 0 s and then played 30 as a move.
+  ASSERT_EQ(run("", "time 60 30\nclock\ntime 30000 x\nclock\ntime 30000\nclock\nend\n"), 0);
+  EXPECT_NE(out.find("60 moves/30 minutes primary time control\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("illegal move"), std::string::npos) << out;
+  EXPECT_NE(out.find("usage:  time "), std::string::npos) << out;
+  EXPECT_NE(out.find("time remaining on clock is  30:00.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("time remaining on clock is   5:00.\n"), std::string::npos) << out;
+  EXPECT_EQ(read_file(dir / "game.1"), "");
+}
+
 } // namespace
