@@ -190,4 +190,12 @@ TEST_F(Session, TheOwnClockFormIsANumberAlone) {
   EXPECT_EQ(read_file(dir / "game.1"), "");
 }
 
+TEST_F(Session, HelpPausesOnlyAtATerminal) {
+  // From a pipe the pause took one character of the next line: "help bo" became "elp bo".
+  ASSERT_EQ(run("", "help s\nhelp bo\nhelp time\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("more..."), std::string::npos) << out;
+  EXPECT_EQ(out.find("verbosity set"), std::string::npos) << out;
+  EXPECT_NE(out.find("time controls the chess clock."), std::string::npos) << out;
+}
+
 } // namespace
