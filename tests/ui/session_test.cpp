@@ -198,4 +198,18 @@ TEST_F(Session, HelpPausesOnlyAtATerminal) {
   EXPECT_NE(out.find("time controls the chess clock."), std::string::npos) << out;
 }
 
+TEST_F(Session, BookTextNamesAreTakenWhole) {
+  // A name past 63 characters was cut, and so named another file.
+  std::string folder(100, 'b');
+  fs::create_directories(dir / folder);
+  write_file(dir / folder / "book.txt", "[first line]\ne4 e5\nend\n");
+  std::string name = folder + "/book.txt";
+  ASSERT_EQ(run("", "book create " + name + "\n1\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("does not exist"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(dir / "book.bin")) << out;
+  // One longer than savegame and read take is refused, with the book left alone.
+  ASSERT_EQ(run("", "book add " + std::string(300, 'c') + "\nend\n"), 0) << out;
+  EXPECT_NE(out.find("file name too long (at most 255 characters).\n"), std::string::npos) << out;
+}
+
 } // namespace
