@@ -212,4 +212,14 @@ TEST_F(Session, BookTextNamesAreTakenWhole) {
   EXPECT_NE(out.find("file name too long (at most 255 characters).\n"), std::string::npos) << out;
 }
 
+TEST_F(Session, FixedTimeOrDepthReachesNoTimeControl) {
+  // The clock's move counter ran on under st and sd, and "time control reached" came at moves
+  // that depended on the earlier settings.
+  for (const char *fixed : {"sd=1", "st=1"}) {
+    ASSERT_EQ(run(fixed, "time 1/5\ne4\nend\n"), 0) << out;
+    EXPECT_NE(out.find("black(1): "), std::string::npos) << out;
+    EXPECT_EQ(out.find("time control reached"), std::string::npos) << fixed << out;
+  }
+}
+
 } // namespace
