@@ -322,6 +322,8 @@ int command_log(int from_word, const char *word) {
 // program answers moves again (a GUI sends "force" then "new").
 int command_new(int, const char *) {
   end_game_records(recorded_half_moves());
+  // The opponent's first move of the new game is timed from here.
+  opponent_start_time = get_time(1);
   ponder_move = 0;
   force = 0;
   agreed_result[0] = 0;

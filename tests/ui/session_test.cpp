@@ -222,4 +222,18 @@ TEST_F(Session, FixedTimeOrDepthReachesNoTimeControl) {
   }
 }
 
+TEST_F(Session, NewRestartsTheOpponentsClock) {
+  // The first move after "new" was timed from the start of the turn in the old game.
+  PipeSession program(dir, {"sd=1", "ponder=off"});
+  ASSERT_TRUE(program.started());
+  ASSERT_NE(program.wait_for("white(1): "), std::string::npos) << program.tail();
+  usleep(1500000);
+  program.type("new\ne4\n");
+  ASSERT_NE(program.wait_for("time used:"), std::string::npos) << program.tail();
+  // Well under the second and a half the old game's turn had run.
+  EXPECT_LT(std::stod(program.rest_of_line()), 1.0) << program.tail();
+  program.type("end\n");
+  EXPECT_EQ(program.finish(), 0) << program.tail();
+}
+
 } // namespace
