@@ -452,7 +452,10 @@ void book_up() {
     print(0, "book file disabled.\n");
   } else if (!strcmp(command, "on")) {
     if (!book_file) open_book_file();
-    print(0, "book file enabled.\n");
+    if (book_file)
+      print(0, "book file enabled.\n");
+    else
+      print(0, "there is no book file (book.bin); the book stays off.\n");
   } else if (!strcmp(command, "random")) {
     char number[max_word];
     int n;

@@ -236,4 +236,14 @@ TEST_F(Session, NewRestartsTheOpponentsClock) {
   EXPECT_EQ(program.finish(), 0) << program.tail();
 }
 
+TEST_F(Session, BookOnSaysWhenThereIsNoBook) {
+  // "book on" said "book file enabled." with no book.bin to open.
+  for (const char *installed : {"/usr/local/share/quorel/book.bin", "/usr/share/quorel/book.bin"})
+    if (fs::exists(installed)) GTEST_SKIP() << "a book is installed at " << installed;
+  ASSERT_EQ(run("", "book on\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("book file enabled.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("there is no book file (book.bin); the book stays off.\n"), std::string::npos)
+      << out;
+}
+
 } // namespace
