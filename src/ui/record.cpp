@@ -378,10 +378,10 @@ void history_list() {
 }
 
 // Writes the game as a game text, to the console or to the file named on the command's line.
-// Returns 0 when the file cannot be opened for writing, else 1.
+// Returns 1: a file that cannot be written is reported, and the word is no move either.
 int save_game(int from_word, const char *word) {
   char name[name_size];
-  if (!file_name_argument(from_word, word, name)) return 0;
+  if (!file_name_argument(from_word, word, name)) return 1;
   FILE *out = stdout;
   if (name[0]) {
     // Writing over the game file or the log would destroy the record being written out.
@@ -392,7 +392,7 @@ int save_game(int from_word, const char *word) {
     out = fopen(name, "w");
     if (!out) {
       printf("unable to open %s for write.\n", name);
-      return 0;
+      return 1;
     }
     if (pgn_name(name)) {
       write_pgn_game(out);
@@ -434,11 +434,11 @@ int save_game(int from_word, const char *word) {
 // Plays a game text into the game from the start position: from the file named on the
 // command's line, or typed word by word from input_stream until "exit". Words that do not
 // begin with a letter (move numbers, brackets) are skipped; so, from a file, are words that
-// name no move. Every move is written to the game file. Returns 0 when the file cannot be
-// opened, else 1.
+// name no move. Every move is written to the game file. Returns 1: a file that cannot be read
+// is reported, and the word is no move either.
 int read_game(int from_word, const char *word) {
   char name[name_size];
-  if (!file_name_argument(from_word, word, name)) return 0;
+  if (!file_name_argument(from_word, word, name)) return 1;
   bool named = name[0] != 0;
   FILE *source = input_stream;
   if (named) {
@@ -459,7 +459,7 @@ int read_game(int from_word, const char *word) {
     }
     if (!source) {
       printf("file %s does not exist.\n", name);
-      return 0;
+      return 1;
     }
     std::string text;
     if (read_whole_file(source, text) && (pgn_name(name) || looks_like_pgn(text))) {

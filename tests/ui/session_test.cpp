@@ -246,4 +246,13 @@ TEST_F(Session, BookOnSaysWhenThereIsNoBook) {
       << out;
 }
 
+TEST_F(Session, EachFaultGetsOneMessage) {
+  // A missing file was also reported as an illegal move; reset past the game as an empty one.
+  ASSERT_EQ(run("sd=1", "read nosuch.txt\nsavegame nofolder/x\ne4\nreset 50\nend\n"), 0) << out;
+  EXPECT_NE(out.find("file nosuch.txt does not exist.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("unable to open nofolder/x for write.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("reset: move 50 is not in the game record.\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
+}
+
 } // namespace
