@@ -255,4 +255,16 @@ TEST_F(Session, EachFaultGetsOneMessage) {
   EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
 }
 
+TEST_F(Session, CoordinateMovesForEveryPieceAtTheConsole) {
+  // Only pawn moves were taken in coordinates at the console: g1f3 and e7e8q were refused.
+  ASSERT_EQ(run("sd=1", "g1f3\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
+  EXPECT_EQ(read_file(dir / "game.1").rfind("       Nf3", 0), 0u) << read_file(dir / "game.1");
+  fs::remove(dir / "log.1");
+  fs::remove(dir / "game.1");
+  ASSERT_EQ(run("sd=1", "setboard 8/4P3/8/8/8/8/k7/4K3 w - - 0 1\ne7e8q\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
+  EXPECT_NE(read_file(dir / "game.1").find("e8=Q"), std::string::npos) << read_file(dir / "game.1");
+}
+
 } // namespace
