@@ -7,7 +7,8 @@
 
 namespace {
 
-uint32_t nseed = 1234567891u;  // generator state of randomz
+constexpr uint32_t first_seed = 1234567891u; // where randomz starts
+uint32_t nseed = first_seed;                 // generator state of randomz
 
 // Tells whether t is one valid step d away from a (no wrap around a board edge).
 bool valid_step(int a, int t, int d) {
@@ -88,7 +89,9 @@ uint64_t randomz() {
 }
 
 // Fills every hash random table in its fixed order; book files depend on these exact values.
+// The generator starts afresh, so that tables built again are the same.
 void initialize_random_hash() {
+  nseed = first_seed;
   for (int s = 0; s < 64; s++) {
     w_pawn_random[s] = randomz();
     b_pawn_random[s] = randomz();
@@ -174,6 +177,7 @@ void initialize_chess_board(position_entry *record) {
   record->w_castle = 3;
   record->b_castle = 3;
   record->enpassant_target = 0;
+  record->fifty_moves = 0;
   set_chess_bit_boards(record);
 }
 

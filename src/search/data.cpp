@@ -6,6 +6,8 @@
 #include <new>
 #include <unistd.h>
 
+#include "search/report.h"
+#include "strong/strong.h"
 #include "ui/ui.h"
 
 int null_move_depth = 1;
@@ -22,6 +24,7 @@ long long evaluations = 0;
 long long pawn_hashes = 0;
 long long king_hashes = 0;
 long long king_probes = 0;
+report_hooks reports = {};
 
 int hash_table_size = 16384;
 int log_hash_table_size = 14;
@@ -105,6 +108,7 @@ void initialize_hash_tables() {
   if (pawn_hash_table) memset(pawn_hash_table, 0, pawn_hash_table_size * sizeof(uint64_t));
   if (pawn_hash_table_x) memset(pawn_hash_table_x, 0, pawn_hash_table_size * sizeof(uint32_t));
   if (king_hash_table) memset(king_hash_table, 0, king_hash_table_size * sizeof(uint64_t));
+  strong_clear_table();
 }
 
 int root_alpha = -16384;

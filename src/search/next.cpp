@@ -5,6 +5,7 @@
 
 #include "movegen/movegen.h"
 #include "time/time.h"
+#include "search/report.h"
 #include "ui/ui.h"
 
 // Returns how many slots of the list of ply have a sort key: all of them, up to the capacity
@@ -214,14 +215,11 @@ int next_root_move(int wtm) {
   for (int i = 0; i < count; i++) {
     if (searched_this_root_move[i]) continue;
     int move = first[1][i];
-    if (nodes_searched > noise_level && verbosity_level > 5) {
+    if (nodes_searched > noise_level && reports.root_move) {
       int used = get_time(time_type) - start_time;
-      char progress[32];
-      snprintf(progress, sizeof(progress), "%d/%ld", i + 1, count);
-      printf("               %2i   %s%7s   ", iteration_depth,
-             display_time(static_cast<unsigned int>(used > 0 ? used : 0)), progress);
-      printf(" %s      \r", output_move(move, 1, wtm));
-      fflush(stdout);
+      progress_report r = {iteration_depth, used > 0 ? used : 0, i + 1, static_cast<int>(count),
+                           move, wtm};
+      reports.root_move(r);
     }
     current_move[1] = move;
     searched_this_root_move[i] = 1;

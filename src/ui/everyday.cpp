@@ -33,7 +33,7 @@ int short_search() {
 
 // The result of a game ended by agreement or resignation ("1-0", "0-1", "1/2-1/2"), or "" while
 // it goes on; mate, stalemate and draws by rule are judged from the position itself.
-char game_result[8] = "";
+char agreed_result[8] = "";
 
 // Prints the FEN of the game position.
 int command_fen(int, const char *) {
@@ -77,13 +77,13 @@ int command_hint(int, const char *) {
 int command_draw(int, const char *) {
   if (repetition_draw(!wtm)) {
     printf("draw claimed: the position has occurred three times.\n");
-    strcpy(game_result, "1/2-1/2");
+    strcpy(agreed_result, "1/2-1/2");
   } else {
     // The program plays the side not to move at the opponent's prompt.
     int score = -short_search();
     if (score <= draw_accept_score) {
       printf("draw accepted.\n");
-      strcpy(game_result, "1/2-1/2");
+      strcpy(agreed_result, "1/2-1/2");
     } else {
       printf("draw declined: no repetition or fifty-move draw to claim, and Quorel plays on.\n");
     }
@@ -95,6 +95,6 @@ int command_draw(int, const char *) {
 // The opponent, the side to move, resigns.
 void user_resigns() {
   printf("%s resigns: %s.\n", wtm ? "white" : "black", wtm ? "0-1" : "1-0");
-  strcpy(game_result, wtm ? "0-1" : "1-0");
+  strcpy(agreed_result, wtm ? "0-1" : "1-0");
   fflush(stdout);
 }

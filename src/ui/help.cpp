@@ -38,6 +38,7 @@ const char *const summary_page[] = {
     "reset n...................reset game to move n.",
     "resign n..................set resignation threshold to <n> pawns.",
     "score.....................printf evaluation of current position.",
+    "search classic|strong.....chooses the search. [help]",
     "sd n......................sets absolute search depth.",
     "selective n...............sets selective search depth.",
     "st n......................sets absolute search time.",
@@ -64,6 +65,21 @@ const char *const summary_page[] = {
     "review....................steps through the game's moves.",
     "savegame [<filename>].....saves the game (name.pgn: as PGN).",
     "undo......................takes back one half-move.",
+};
+
+const char *const search_page[] = {
+    "search classic -> the full-width search: every move at every",
+    "                  node is searched to the full depth, with",
+    "                  the null move and the extension searches",
+    "                  set by \"null\" and \"selective\".",
+    "search strong  -> the selective search: principal-variation",
+    "                  search with aspiration windows, null move,",
+    "                  late-move reductions, futility and late-",
+    "                  move pruning, and repetitions and the",
+    "                  fifty-move rule scored as draws. it goes",
+    "                  deeper in the same time; \"null\" and",
+    "                  \"selective\" do not change it.",
+    "search alone shows the search in use.",
 };
 
 const char *const verbose_page[] = {
@@ -266,6 +282,8 @@ void help(int from_word, const char *word) {
     show(setboard_page);
   else if (!strcmp(topic, "time"))
     show(time_page);
+  else if (!strcmp(topic, "search"))
+    show(search_page);
   else if (!strcmp(topic, "verbose"))
     show(verbose_page);
   else

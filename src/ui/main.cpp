@@ -10,6 +10,7 @@
 #include "make/make.h"
 #include "search/search.h"
 #include "time/time.h"
+#include "uci/uci.h"
 
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
@@ -17,8 +18,9 @@ void initialize(int continuing) {
   // Step 1: tables, each using only those built before it.
   initialize_tables();
 
-  // Step 2: the start position.
+  // Step 2: the start position, the first entry of the repetition list.
   initialize_chess_board(&position[0]);
+  restart_repetition_list(1);
 
   // Step 3: the book, when there is one; its first word is its bucket count.
   open_book_file();
@@ -285,6 +287,7 @@ void main_loop() {
 int main(int argc, char **argv) {
   int status = command_line_request(argc, argv);
   if (status >= 0) return status;
+  if (uci_requested(argc, argv)) return uci_main(argc, argv);
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
   command_line_words = 1;
   initialize(continuing);

@@ -9,8 +9,11 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "evaluate/evaluate.h"
+#include "make/make.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
+#include "xboard/xboard.h"
 
 namespace {
 
@@ -236,6 +239,24 @@ int command_input(int from_word, const char *word) {
   return 1;
 }
 
+// Leaves the console for the xboard protocol; the files this run has opened and not yet
+// written a move to are closed and removed, as an xboard run keeps none.
+int command_xboard(int, const char *) {
+  if (recorded_half_moves() == 0) {
+    if (log_file) fclose(log_file);
+    if (history_file) fclose(history_file);
+    log_file = history_file = nullptr;
+    char name[32];
+    snprintf(name, sizeof(name), "log.%d", log_id);
+    remove(name);
+    snprintf(name, sizeof(name), "game.%d", log_id);
+    remove(name);
+  }
+  // From the command line too, the rest of the run reads the protocol from the standard input.
+  command_line_words = 0;
+  xboard_main();
+}
+
 // Sets the kibitz or whisper level.
 int command_kibitz(int from_word, const char *word) {
   numeric_argument(from_word, word, &kibitz, "kibitz <level>");
@@ -298,12 +319,12 @@ int command_log(int from_word, const char *word) {
 int command_new(int, const char *) {
   ponder_move = 0;
   force = 0;
-  game_result[0] = 0;
+  agreed_result[0] = 0;
   initialize_chess_board(&position[0]);
   initialize_hash_tables();
   wtm = 1;
   move_number = 1;
-  last_irreversible_move = -1;
+  restart_repetition_list(wtm);
   int id = free_log_id(log_id + 1);
   if (!id) id = free_log_id(1);
   if (id) {
@@ -322,6 +343,16 @@ int command_null(int from_word, const char *word) {
   int n;
   if (numeric_argument(from_word, word, &n)) null_move_depth = bounded_depth(n);
   print(0, "null move reduces search by %d ply(s).\n", null_move_depth);
+  return 1;
+}
+
+// Chooses the search: the classic full-width one or the strong selective one.
+int command_search(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (value[0] && !set_search_kind(value))
+    print(0, "search: \"%s\" is not a search; use classic or strong.\n", value);
+  print(0, "search is %s.\n", search_kind_name(search_kind));
   return 1;
 }
 
@@ -440,11 +471,9 @@ int command_time(int from_word, const char *word) {
   char value[argument_size];
   argument(from_word, word, value);
   if (!strcmp(value, "cpu")) {
-    time_type = 0;
-    print(0, "using cpu time\n");
+    time_choose_clock(0);
   } else if (!strcmp(value, "elapsed")) {
-    time_type = 1;
-    print(0, "using elapsed time\n");
+    time_choose_clock(1);
   } else if (value[0] && strspn(value, "0123456789") == strlen(value)) {
     time_own_clock(parse_int(value));
   } else {
@@ -591,6 +620,8 @@ const command commands[] = {
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},
+    {"xboard", command_xboard, not_while_searching},
+    {"search", command_search, not_while_searching},
 };
 
 } // namespace

@@ -68,6 +68,7 @@ void start_replay() {
   initialize_chess_board(&position[0]);
   wtm = 1;
   move_number = 1;
+  restart_repetition_list(wtm);
 }
 
 // Plays a move of the side to move in the game position and passes the turn.
@@ -137,7 +138,7 @@ bool pgn_name(const char *name) {
 // The result of the game as PGN gives it: an agreement or resignation recorded, else mate,
 // stalemate or a draw by rule in the final position, else "*".
 std::string pgn_result() {
-  if (game_result[0]) return game_result;
+  if (agreed_result[0]) return agreed_result;
   if (const char *ended = mate_result(wtm)) return std::string(ended, strcspn(ended, " "));
   if (repetition_draw(!wtm)) return "1/2-1/2";
   return "*";
@@ -204,7 +205,7 @@ int read_pgn_game(const std::string &text, int number) {
     printf("not read: %s.\n", error.c_str());
     return 0;
   }
-  game_result[0] = 0;
+  agreed_result[0] = 0;
   const std::string *fen = game.tag("FEN");
   if (fen) {
     if (!set_board_text(fen->c_str())) {
@@ -227,7 +228,7 @@ int read_pgn_game(const std::string &text, int number) {
     play(move);
   }
   printf("\n");
-  if (game.result != "*" && !mate_result(wtm)) snprintf(game_result, sizeof(game_result), "%s", game.result.c_str());
+  if (game.result != "*" && !mate_result(wtm)) snprintf(agreed_result, sizeof(agreed_result), "%s", game.result.c_str());
   return 1;
 }
 
@@ -359,7 +360,7 @@ int read_game(int from_word, const char *word) {
   } else {
     printf("type \"exit\" to terminate.\n");
   }
-  game_result[0] = 0;
+  agreed_result[0] = 0;
   start_replay();
   while (true) {
     if (!named) {
@@ -402,7 +403,7 @@ void take_back(int half_moves) {
   }
   int back = half_moves < count ? half_moves : count;
   ponder_move = 0;
-  game_result[0] = 0;
+  agreed_result[0] = 0;
   replay(recorded_half_moves() - back, 0);
 }
 
@@ -417,7 +418,7 @@ int reset_game(int from_word, const char *word) {
     return 1;
   }
   ponder_move = 0;
-  game_result[0] = 0;
+  agreed_result[0] = 0;
   long long count = 2LL * (n - 1) + 1 - (wtm ? 1 : 0);
   replay(count > INT_MAX ? INT_MAX : static_cast<int>(count), 0);
   return 1;

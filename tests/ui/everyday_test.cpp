@@ -102,6 +102,13 @@ TEST_F(Everyday, PgnSavedAndReadBackIsTheSameGame) {
   EXPECT_NE(pgn.find("[Event "), std::string::npos) << pgn;
   EXPECT_NE(pgn.find("[Result \"*\"]"), std::string::npos) << pgn;
   EXPECT_NE(pgn.find("1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 5. O-O *"), std::string::npos) << pgn;
+  // Debian's pgn-extract, where installed, is a second and independent reader: it replays every
+  // move and reports the games it could read whole.
+  if (fs::exists("/usr/games/pgn-extract")) {
+    std::string check = "cd '" + dir.string() + "' && /usr/games/pgn-extract g.pgn -o checked.pgn 2> report.txt";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+    EXPECT_NE(read("report.txt").find("1 game matched out of 1."), std::string::npos) << read("report.txt");
+  }
   // A new game reads it back to the same position.
   out = run("read g.pgn\nfen\n");
   EXPECT_EQ(line_with(out, "r1bqkbnr/"), saved_fen) << out;

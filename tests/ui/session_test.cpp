@@ -80,4 +80,21 @@ TEST_F(Session, ReviewListsRootMovesBeforeAnySearch) {
   EXPECT_NE(out.find("execution complete.\n"), std::string::npos) << out;
 }
 
+TEST_F(Session, ClockTypeStaysForTheRunningSearch) {
+  // "time cpu" typed during a search switched its clock: the elapsed time went negative and
+  // "st 1" never stopped it.
+  PipeSession program(dir, {"st=1", "ponder=off"});
+  ASSERT_TRUE(program.started());
+  program.type("e4\n");
+  ASSERT_NE(program.wait_for("depth   time  value"), std::string::npos) << program.tail();
+  program.type("time cpu\n");
+  ASSERT_NE(program.wait_for("using cpu time from the next search\n", 10), std::string::npos)
+      << program.tail();
+  ASSERT_NE(program.wait_for("black(1): ", 10), std::string::npos) << program.tail();
+  ASSERT_NE(program.wait_for("time used: "), std::string::npos) << program.tail();
+  EXPECT_EQ(program.rest_of_line().find("-"), std::string::npos);
+  program.type("end\n");
+  EXPECT_EQ(program.finish(), 0) << program.tail();
+}
+
 } // namespace
