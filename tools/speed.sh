@@ -7,8 +7,9 @@
 #   QUOREL_BASE   a second build folder (an older build, say) measured beside it, for ratios
 #   SJENG         Sjeng's binary (default /usr/games/sjeng); its perft is left out when missing
 # Perft figures are leaf nodes per second of the whole process (start-up included), from the
-# wall clock; the search figure is build/bench's own "Nodes/second". Each printed figure is the
-# median over the repeats. Every perft count is checked against the published one.
+# wall clock; the search figures are build/bench's own "Nodes/second" (and the strong search's,
+# where the build has one). Each printed figure is the median over the repeats. Every perft
+# count is checked against the published one.
 set -euo pipefail
 repeats=${1:-3}
 case $repeats in '' | *[!0-9]* | 0) echo "usage: $0 [repeats >= 1]" >&2; exit 2 ;; esac
@@ -73,10 +74,19 @@ sjeng_perft() { # index
     "$(awk '/^Raw nodes for depth/ { print $NF }' "$work/out")" "${counts[$1]}"
 }
 
+# Records one figure of the output: key, the line's pattern, the field number.
+output_figure() {
+  local value
+  value=$(awk -v pattern="$2" -v field="$3" '$0 ~ pattern { print $field }' "$work/out")
+  if [ -n "$value" ]; then record "$1" "$value"; fi
+}
+
 quorel_bench() { # build-folder key
   timed "$1/bench" > /dev/null
-  record "$2:bench" "$(awk '/^Nodes\/second:/ { print $2 }' "$work/out")"
-  record "$2:signature" "$(awk '/^Nodes searched:/ { print $3 }' "$work/out")"
+  output_figure "$2:bench" '^Nodes/second:' 2
+  output_figure "$2:signature" '^Nodes searched:' 3
+  output_figure "$2:strong" '^Strong nodes/second:' 3
+  output_figure "$2:strong-signature" '^Strong nodes searched:' 4
 }
 
 for ((r = 1; r <= repeats; r++)); do
@@ -93,7 +103,7 @@ done
 # Prints the median of the figures recorded under key (empty when there are none).
 median() {
   awk -v k="$1" '$1 == k { print $2 }' "$work/results" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+    awk '{ v[NR] = $1 } END { if (NR) printf "%.0f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 ratio() { [ -n "$1" ] && [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
@@ -106,8 +116,12 @@ for i in "${!names[@]}"; do
   printf '%-10s %6s %12s %12s %12s %9s %9s\n' "${names[$i]}" "${depths[$i]}" "$q" "${s:--}" \
     "${b:--}" "$(ratio "$q" "$s" || echo -)" "$(ratio "$q" "$b" || echo -)"
 done
-q=$(median quorel:bench)
-b=$(median base:bench)
-printf '%-10s %6s %12s %12s %12s %9s %9s\n' bench search "$q" - "${b:--}" - \
-  "$(ratio "$q" "$b" || echo -)"
-echo "bench nodes searched: quorel $(median quorel:signature)${base:+, base $(median base:signature)}"
+for search in bench strong; do
+  q=$(median "quorel:$search")
+  b=$(median "base:$search")
+  [ -z "$q$b" ] && continue
+  printf '%-10s %6s %12s %12s %12s %9s %9s\n' "$search" search "${q:--}" - "${b:--}" - \
+    "$(ratio "$q" "$b" || echo -)"
+done
+echo "bench nodes searched: quorel $(median quorel:signature) $(median quorel:strong-signature)" \
+  "${base:+, base $(median base:signature) $(median base:strong-signature)}"
