@@ -59,13 +59,15 @@ void append_quiet_moves(int ply, int wtm) {
 // Gives every slot of the list of ply its exchange value as sort key; the slot of the hash
 // move (when hash_move is not 0) and any empty slot are emptied and get hash_key instead.
 void score_by_exchange(int ply, int wtm, int hash_move, int hash_key) {
-  for (int *m = first[ply]; m < first[ply] + list_length(ply); m++) {
-    int &key = sort_value[m - first[ply]];
-    if (*m == 0 || (hash_move && same_move(*m, hash_move))) {
-      *m = 0;
-      key = hash_key;
+  int *list = first[ply];
+  int n = list_length(ply); // the exchange calls change neither the list's bounds nor its length
+  for (int i = 0; i < n; i++) {
+    int move = list[i];
+    if (move == 0 || (hash_move && same_move(move, hash_move))) {
+      list[i] = 0;
+      sort_value[i] = hash_key;
     } else {
-      key = exchange(ply, to_square(*m), wtm);
+      sort_value[i] = exchange(ply, to_square(move), wtm);
     }
   }
 }
