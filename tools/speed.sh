@@ -6,9 +6,10 @@
 #   QUOREL_BUILD  build folder of the program measured (default build/)
 #   QUOREL_BASE   a second build folder (an older build, say) measured beside it, for ratios
 #   SJENG         Sjeng's binary (default /usr/games/sjeng); its perft is left out when missing
-# Perft figures are leaf nodes per second of the whole process (start-up included), from the
-# wall clock; the search figures are build/bench's own "Nodes/second" (and the strong search's,
-# where the build has one). Each printed figure is the median over the repeats. Every perft
+# Perft figures are leaf nodes per processor second of the whole process (user and system time,
+# start-up included); the search figures are build/bench's own "Nodes/second" (and the strong
+# search's, where the build has one), which are wall-clock figures: the processor share bench
+# had is printed beside them. Each printed figure is the median over the repeats. Every perft
 # count is checked against the published one.
 set -euo pipefail
 repeats=${1:-3}
@@ -38,12 +39,15 @@ counts=(119060324 193690690 11030083 15833292)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs a command, its output into $work/out, and prints its wall time in seconds.
+# Runs a command, its output into $work/out, and prints the processor time it used (user and
+# system, in seconds), which a busy machine stretches far less than the wall clock; the
+# wall-clock seconds are kept in $work/wall.
 timed() {
-  local start=$EPOCHREALTIME
-  "$@" > "$work/out" 2>&1
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
+  local TIMEFORMAT='%3U %3S %3R' line
+  line=$( { time "$@" > "$work/out" 2>&1; } 2>&1 )
+  set -- $line
+  echo "$3" > "$work/wall"
+  awk -v u="$1" -v s="$2" 'BEGIN { printf "%.3f\n", u + s }'
 }
 
 # Records one figure: key and value appended to the results file.
@@ -82,7 +86,11 @@ output_figure() {
 }
 
 quorel_bench() { # build-folder key
-  timed "$1/bench" > /dev/null
+  local cpu
+  cpu=$(timed "$1/bench")
+  # The share of a processor bench had: its speeds are wall-clock figures, so a share well
+  # below 1 means the machine was too busy for them.
+  record "$2:share" "$(awk -v c="$cpu" -v w="$(cat "$work/wall")" 'BEGIN { printf "%.0f\n", w > 0 ? 100 * c / w : 0 }')"
   output_figure "$2:bench" '^Nodes/second:' 2
   output_figure "$2:signature" '^Nodes searched:' 3
   output_figure "$2:strong" '^Strong nodes/second:' 3
@@ -107,7 +115,7 @@ median() {
 }
 ratio() { [ -n "$1" ] && [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-echo "median of $repeats repeats, leaf nodes per second (perft) and nodes per second (bench)"
+echo "median of $repeats repeats: perft leaf nodes per processor second, bench nodes per second"
 printf '%-10s %6s %12s %12s %12s %9s %9s\n' what depth quorel sjeng base q/sjeng q/base
 for i in "${!names[@]}"; do
   q=$(median "quorel:${names[$i]}")
@@ -123,5 +131,6 @@ for search in bench strong; do
   printf '%-10s %6s %12s %12s %12s %9s %9s\n' "$search" search "${q:--}" - "${b:--}" - \
     "$(ratio "$q" "$b" || echo -)"
 done
+echo "processor share of bench, per cent: quorel $(median quorel:share)${base:+, base $(median base:share)}"
 echo "bench nodes searched: quorel $(median quorel:signature) $(median quorel:strong-signature)" \
   "${base:+, base $(median base:signature) $(median base:strong-signature)}"
