@@ -90,7 +90,7 @@ quorel_bench() { # build-folder key
   cpu=$(timed "$1/bench")
   # The share of a processor bench had: its speeds are wall-clock figures, so a share well
   # below 1 means the machine was too busy for them.
-  record "$2:share" "$(awk -v c="$cpu" -v w="$(cat "$work/wall")" 'BEGIN { printf "%.0f\n", w > 0 ? 100 * c / w : 0 }')"
+  record "$2:share" "$(awk -v c="$cpu" -v w="$(cat "$work/wall")" 'BEGIN { printf "%.0f\n", (w > 0 ? 100 * c / w : 0) }')"
   output_figure "$2:bench" '^Nodes/second:' 2
   output_figure "$2:signature" '^Nodes searched:' 3
   output_figure "$2:strong" '^Strong nodes/second:' 3
