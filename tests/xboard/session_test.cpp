@@ -169,11 +169,8 @@ TEST_F(XboardSession, PingDuringASearchIsAnsweredAfterTheMove) {
   send("usermove e2e4");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   send("ping 17");
-  size_t move_at = session->wait_for("\nmove ");
-  size_t pong_at = session->wait_for("pong 17\n");
-  ASSERT_NE(move_at, npos) << session->tail();
-  ASSERT_NE(pong_at, npos) << session->tail();
-  EXPECT_LT(move_at, pong_at);
+  EXPECT_NE(line_starting("move "), "");
+  EXPECT_EQ(line_starting(""), "pong 17"); // the very next line
 }
 
 TEST_F(XboardSession, MoveNow) {
@@ -307,7 +304,7 @@ TEST_F(XboardSession, HintBookDrawResultAndName) {
   EXPECT_NE(referee.find(hint), 0) << hint;
   // No book in this folder: a line saying so, indented, and an empty line.
   send("bk");
-  EXPECT_NE(session->wait_for("\n no book moves\n\n"), npos) << session->tail();
+  EXPECT_EQ(sync(1), " no book moves\n\n");
   // A draw offer in the start position is declined (nothing is sent).
   for (const char *line : {"draw", "name Someone Else", "rating 2100 1800", "computer",
                            "random", "cores 4", "memory 32", "accepted ping", "rejected san",
@@ -322,8 +319,8 @@ TEST_F(XboardSession, TheProgramsMateAndStalemateEndWithAResultLine) {
     const char *fen;
     const char *result;
   } cases[] = {
-      {"7k/8/6K1/8/8/8/8/5Q2 w - - 0 1", "1-0 {White mates}"},
-      {"5q2/8/8/8/8/6k1/8/7K b - - 0 1", "0-1 {Black mates}"},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "1-0 {White mates}"},
+      {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "0-1 {Black mates}"},
   };
   for (const auto &c : cases) {
     send("new");
@@ -337,9 +334,9 @@ TEST_F(XboardSession, TheProgramsMateAndStalemateEndWithAResultLine) {
   // The opponent's stalemating move: the game is over, the program does not move.
   send("new");
   send("force");
-  send("setboard 7k/8/5QK1/8/8/8/8/8 w - - 0 1");
+  send("setboard 7k/4Q3/6K1/8/8/8/8/8 w - - 0 1");
   send("playother");
-  send("usermove f6f7");
+  send("usermove e7f7");
   EXPECT_EQ(line_starting(""), "1/2-1/2 {Stalemate}");
   EXPECT_EQ(sync(), "");
 }
@@ -348,10 +345,10 @@ TEST_F(XboardSession, RepetitionIsADraw) {
   start();
   send("new");
   send("force");
-  const char *moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"};
+  const char *moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
   for (const char *m : moves) send(std::string("usermove ") + m);
-  send("playother"); // the program plays White, Black is to move
-  send("usermove f6g8"); // the start position for the third time
+  send("playother"); // the program plays Black, White is to move
+  send("usermove g1f3"); // the position after 1. Nf3 for the third time
   EXPECT_EQ(line_starting(""), "1/2-1/2 {Draw by repetition}");
 }
 
