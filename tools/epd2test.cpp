@@ -8,7 +8,8 @@
 
 #include "board/board.h"
 #include "evaluate/evaluate.h"
-#include "ui/ui.h"
+#include "notation/notation.h"
+#include "search/engine.h"
 
 namespace {
 

@@ -90,6 +90,13 @@ extern BITBOARD queen_attacks[64];    // both of the above
 extern BITBOARD king_attacks[64];     // king moves
 extern int directions[64][64];        // step of the ray from one square to another, 0 if none
 
+// Pawn masks, built once by initialize_pawn_square_masks.
+extern BITBOARD mask_pawn_passed_w[64];  // ahead on the pawn's and adjacent files, to rank 8
+extern BITBOARD mask_pawn_passed_b[64];  // the same towards rank 1
+extern BITBOARD mask_enpassant_test[64]; // squares beside s on ranks 4 and 5, else empty
+extern BITBOARD extend_push_passers_w;   // ranks 5 and 6
+extern BITBOARD extend_push_passers_b;   // ranks 3 and 4
+
 // Hash keys.
 extern uint64_t w_pawn_random[64];
 extern uint64_t b_pawn_random[64];
@@ -109,6 +116,12 @@ extern uint64_t wtm_random[2];        // by side (1 white, 0 black)
 
 // Positions and the game's repetition history.
 extern position_entry position[position_records];  // 0 game, 1 root, 2..128 search, 129..130 move text
+
+// The path of the current search beside its positions: the move made at each ply, and the side
+// to move at its root (ply 1).
+constexpr int max_ply = 129;           // per-ply arrays cover plies 0..128
+extern int current_move[max_ply];      // the move being searched at each ply
+extern int root_wtm;                   // side to move at the root of the current search
 extern uint64_t repetition_list[repetition_list_size]; // game keys since the last irreversible move
 extern int last_irreversible_move;                      // index of the last used entry; -1 when empty
 
@@ -140,6 +153,7 @@ void initialize_masks();
 uint64_t randomz();
 void initialize_random_hash();
 void initialize_attack_boards();
+void initialize_pawn_square_masks();
 void initialize_chess_board(position_entry *record);
 void set_chess_bit_boards(position_entry *record);
 void initialize_to_attacks(const position_entry *record, BITBOARD result[64]);

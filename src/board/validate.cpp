@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/ui.h"
+#include "board/picture.h"
+#include "io/output.h"
 
 // Checks every derived field of position[ply] against values recomputed from scratch; on any
 // disagreement reports each one, names the move that led here, draws the board and stops the

@@ -11,7 +11,9 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "io/input.h"
-#include "ui/ui.h"
+#include "board/picture.h"
+#include "io/output.h"
+#include "notation/notation.h"
 
 namespace {
 

@@ -6,9 +6,25 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "search/search.h"
-#include "ui/ui.h"
+#include "io/output.h"
+#include "board/game.h"
 
+int pawn_hashes = 0;
+int king_hashes = 0;
+int pawn_hash_table_size = 4096;
+int log_pawn_hash_table_size = 12;
+int king_hash_table_size = 4096;
+int log_king_hash_table_size = 12;
+BITBOARD pawn_hash_mask = 0;
+BITBOARD king_hash_mask = 0;
+uint64_t *pawn_hash_table = nullptr;
+uint32_t *pawn_hash_table_x = nullptr;
+uint64_t *king_hash_table = nullptr;
+
+int opening = 0;
+int middle_game = 0;
+int end_game = 0;
+int evaluations = 0;
 int largest_positional_score = 200;
 BITBOARD open_files = 0;
 
@@ -19,13 +35,8 @@ const int king_safety[30] = {0,  5,  10, 20, 30, 32, 34, 35, 35, 35, 36, 38, 40,
                              42, 42, 45, 45, 45, 45, 45, 46, 48, 50, 50, 50, 50, 50, 50};
 
 BITBOARD mask_pawn_isolated[64];
-BITBOARD mask_pawn_passed_w[64];
-BITBOARD mask_pawn_passed_b[64];
 BITBOARD mask_pawn_backward_w[64];
 BITBOARD mask_pawn_backward_b[64];
-BITBOARD mask_enpassant_test[64];
-BITBOARD extend_push_passers_w;
-BITBOARD extend_push_passers_b;
 
 // Builds the pawn masks used by the pawn evaluation, the move makers and the generators.
 void initialize_pawn_masks() {
@@ -34,16 +45,6 @@ void initialize_pawn_masks() {
     mask_pawn_isolated[s] = 0;
     if (file > 0) mask_pawn_isolated[s] |= file_mask[file - 1];
     if (file < 7) mask_pawn_isolated[s] |= file_mask[file + 1];
-    mask_pawn_passed_w[s] = mask_plus8dir[s];
-    mask_pawn_passed_b[s] = mask_minus8dir[s];
-    if (file > 0) {
-      mask_pawn_passed_w[s] |= mask_plus8dir[s - 1];
-      mask_pawn_passed_b[s] |= mask_minus8dir[s - 1];
-    }
-    if (file < 7) {
-      mask_pawn_passed_w[s] |= mask_plus8dir[s + 1];
-      mask_pawn_passed_b[s] |= mask_minus8dir[s + 1];
-    }
     mask_pawn_backward_w[s] = 0;
     mask_pawn_backward_b[s] = 0;
     if (rank >= 1 && rank <= 6) {
@@ -56,14 +57,7 @@ void initialize_pawn_masks() {
         }
       }
     }
-    mask_enpassant_test[s] = 0;
-    if (rank == 3 || rank == 4) {
-      if (file > 0) mask_enpassant_test[s] |= set_mask[s - 1];
-      if (file < 7) mask_enpassant_test[s] |= set_mask[s + 1];
-    }
   }
-  extend_push_passers_w = rank_mask[4] | rank_mask[5];
-  extend_push_passers_b = rank_mask[2] | rank_mask[3];
 }
 
 namespace {

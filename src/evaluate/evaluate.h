@@ -1,10 +1,30 @@
 // evaluate.h: the static score of a position.
 #pragma once
 
+#include <cstdint>
+
 #include "board/board.h"
 
+extern int opening;                  // game phase of the current search; default 0
+extern int middle_game;              // game phase of the current search; default 0
+extern int end_game;                 // game phase of the current search; default 0
+extern int evaluations;              // calls of evaluate in the current search
 extern int largest_positional_score; // largest |score - material| seen, cut-off margin; default 200
 extern BITBOARD open_files;          // files without pawns, set by every evaluate
+
+// The pawn structure and king safety caches (allocated and resized with the transposition
+// tables, search/search.h), and their hits in the current search.
+extern int pawn_hashes;               // pawn hash table hits in the current search
+extern int king_hashes;               // king hash table hits in the current search
+extern int pawn_hash_table_size;      // default 4096
+extern int log_pawn_hash_table_size;  // default 12
+extern int king_hash_table_size;      // default 4096
+extern int log_king_hash_table_size;  // default 12
+extern BITBOARD pawn_hash_mask;       // pawn_hash_table_size - 1
+extern BITBOARD king_hash_mask;       // king_hash_table_size - 1
+extern uint64_t *pawn_hash_table;     // pawn structure scores, or null
+extern uint32_t *pawn_hash_table_x;   // pawn file sets, or null
+extern uint64_t *king_hash_table;     // king safety scores, or null
 
 // Constant scoring tables, in centipawns.
 extern const int attack_weak_pawns[10]; // penalty by the number of attackers of a weak pawn
@@ -15,13 +35,8 @@ extern const int pawn_advance[8];       // pawn placement per rank advanced, by 
 
 // Pawn masks, built once by initialize_pawn_masks.
 extern BITBOARD mask_pawn_isolated[64];   // files beside the pawn's file
-extern BITBOARD mask_pawn_passed_w[64];   // ahead on the pawn's and adjacent files, to rank 8
-extern BITBOARD mask_pawn_passed_b[64];   // the same towards rank 1
 extern BITBOARD mask_pawn_backward_w[64]; // one and two ranks behind on adjacent files (white)
 extern BITBOARD mask_pawn_backward_b[64]; // one and two ranks behind on adjacent files (black)
-extern BITBOARD mask_enpassant_test[64];  // squares beside s on ranks 4 and 5, else empty
-extern BITBOARD extend_push_passers_w;    // ranks 5 and 6
-extern BITBOARD extend_push_passers_b;    // ranks 3 and 4
 
 // Pawn-race masks, built once by initialize_piece_masks: king squares that catch a lone pawn on
 // s (ranks 2-7; empty elsewhere) with the named side to move.

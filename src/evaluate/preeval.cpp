@@ -7,7 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "ui/ui.h"
+#include "board/picture.h"
+#include "board/game.h"
 
 const int pawn_advance[8] = {-2, -1, 1, 2, 2, 1, -1, -2};
 

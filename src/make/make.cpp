@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "search/search.h"
-#include "ui/ui.h"
+#include "board/picture.h"
+#include "io/output.h"
 
 namespace {
 

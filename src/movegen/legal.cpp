@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "ui/ui.h"
+#include "board/picture.h"
 
 namespace {
 

@@ -7,38 +7,23 @@
 #include <unistd.h>
 
 #include "search/report.h"
-#include "ui/ui.h"
+#include "io/output.h"
 
 int null_move_depth = 1;
 int search_depth = 0;
 int selective_search_depth = 4;
 int nodes_between_time_checks = 1000;
 int nodes_per_second = 1000;
-int opening = 0;
-int middle_game = 0;
-int end_game = 0;
 int trace_level = 0;
 int noise_level = 500;
-int evaluations = 0;
-int pawn_hashes = 0;
-int king_hashes = 0;
 report_hooks reports = {};
 
 int hash_table_size = 16384;
 int log_hash_table_size = 14;
-int pawn_hash_table_size = 4096;
-int log_pawn_hash_table_size = 12;
-int king_hash_table_size = 4096;
-int log_king_hash_table_size = 12;
 BITBOARD hash_mask = 0;
-BITBOARD pawn_hash_mask = 0;
-BITBOARD king_hash_mask = 0;
 uint64_t *trans_ref_w = nullptr;
 uint64_t *trans_ref_b = nullptr;
 uint64_t *trans_ref_x = nullptr;
-uint64_t *pawn_hash_table = nullptr;
-uint32_t *pawn_hash_table_x = nullptr;
-uint64_t *king_hash_table = nullptr;
 
 // Frees every hash table and leaves the pointers null.
 void release_hash_tables() {
@@ -87,11 +72,9 @@ void allocate_hash_tables() {
   king_hash_mask = log_king_hash_table_size ? mask(128 - log_king_hash_table_size) : 0;
 }
 
-int root_wtm = 1;
 int move_list[move_list_size];
 int *first[max_ply];
 int *last[max_ply];
-int current_move[max_ply];
 int current_phase[max_ply];
 int hash_moves[max_ply];
 int in_check[max_ply];

@@ -3,7 +3,6 @@
 
 #include "evaluate/evaluate.h"
 #include "make/make.h"
-#include "ui/ui.h"
 
 // Searches the hash move, safe captures, checks and passed-pawn pushes of position[ply].
 int extend(int alpha, int beta, int wtm, int depth, int ply) {

@@ -2,7 +2,7 @@
 #include "search/search.h"
 
 #include "make/make.h"
-#include "ui/ui.h"
+#include "io/output.h"
 
 // Tells whether a node in check is searched full width: near the horizon, or when the same
 // side was also in check two plies earlier. Marks in_check for a side in check.

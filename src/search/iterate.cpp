@@ -8,7 +8,8 @@
 #include "time/time.h"
 #include "evaluate/evaluate.h"
 #include "search/report.h"
-#include "ui/ui.h"
+#include "io/output.h"
+#include "search/engine.h"
 
 namespace {
 

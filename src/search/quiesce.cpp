@@ -3,7 +3,7 @@
 
 #include "evaluate/evaluate.h"
 #include "make/make.h"
-#include "ui/ui.h"
+#include "io/output.h"
 
 // Probes the table for a frontier node; returns 1 with *result set when the entry decides it.
 int frontier_lookup(int ply, int depth, int wtm, int *alpha, int alpha0, int beta, int *result) {

@@ -5,7 +5,8 @@
 #include "time/time.h"
 #include "evaluate/evaluate.h"
 #include "search/report.h"
-#include "ui/ui.h"
+#include "io/output.h"
+#include "notation/notation.h"
 
 int last_mate_score = 0;
 int max_search_depth = 0;

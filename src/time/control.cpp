@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/ui.h"
+#include "io/output.h"
 
 namespace {
 

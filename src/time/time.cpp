@@ -6,7 +6,8 @@
 #include <ctime>
 
 #include "search/search.h"
-#include "ui/ui.h"
+#include "io/output.h"
+#include "board/game.h"
 
 int time_type = 1;
 int tc_moves = 60;

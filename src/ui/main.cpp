@@ -14,8 +14,9 @@
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
 void initialize(int continuing) {
-  // Step 1: tables, each using only those built before it.
+  // Step 1: tables, each using only those built before it; the console reports the search.
   initialize_tables();
+  install_console_reports();
 
   // Step 2: the start position.
   initialize_chess_board(&position[0]);

@@ -327,12 +327,7 @@ int review_game(int from_word) {
     if (!strcmp(answer, "y")) {
       // The moves of the side to move: in this position the other side's moves could take a
       // king in check.
-      int saved_trace_level = trace_level;
-      trace_level = 1;
-      position[1] = position[0];
-      first[0] = last[0] = move_list;
-      root_move_list(wtm);
-      trace_level = saved_trace_level;
+      show_root_moves(wtm);
     }
   }
   fflush(stdout);

@@ -75,19 +75,6 @@ int open_game_files(int id, int continuing) {
   return log_file && history_file;
 }
 
-// Builds every precomputed table in start-up order, each from those built before it, and makes
-// the console the search's front end.
-void initialize_tables() {
-  initialize_zero_masks();
-  initialize_population_count();
-  initialize_masks();
-  initialize_random_hash();
-  initialize_attack_boards();
-  initialize_pawn_masks();
-  initialize_piece_masks();
-  install_console_reports();
-}
-
 // Converts the leading decimal number of text, stopping at the first non-digit (so that a
 // non-number gives 0); values beyond the int range are clamped instead of overflowing.
 int parse_int(const char *text) {

@@ -1,5 +1,5 @@
 // output.cpp: move text out, the shortest algebraic form that names the move, and coordinates.
-#include "ui/ui.h"
+#include "notation/notation.h"
 
 #include <cstdio>
 #include <cstring>

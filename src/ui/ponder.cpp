@@ -1,10 +1,9 @@
 // ponder.cpp: thinking on the opponent's time about the reply to the predicted move.
-#include "search/search.h"
-
 #include "ui/ui.h"
 
 #include "make/make.h"
 #include "movegen/movegen.h"
+#include "search/search.h"
 #include "time/time.h"
 
 // Searches the program's reply to the predicted move while the opponent thinks. Returns 1

@@ -1,9 +1,10 @@
 // input.cpp: move text in, algebraic and coordinate, judged against the generated moves.
-#include "ui/ui.h"
+#include "notation/notation.h"
 
 #include <cstring>
 
 #include "board/board.h"
+#include "io/output.h"
 #include "make/make.h"
 #include "movegen/movegen.h"
 
