@@ -1,6 +1,7 @@
 // fen.cpp: setting a position record from the first four fields of a FEN text.
 #include "board/board.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -46,8 +47,8 @@ bool read_placement(const char *placement, int board[64]) {
 
 } // namespace
 
-// Sets position[ply] from FEN text (placement, side, castling, en passant; later fields are
-// ignored). Castling rights whose king or rook is not at home are dropped, and the en-passant
+// Sets position[ply] from FEN text (placement, side, castling, en passant, and the half-move
+// clock when a number follows; later fields are ignored). Castling rights whose king or rook is not at home are dropped, and the en-passant
 // square is kept only when a pawn of the side to move can take there. Returns the side to move
 // (1 white, 0 black), or -1 with a message in *error and position[ply] unchanged.
 int read_fen(int ply, const char *fen, const char **error) {
@@ -131,6 +132,12 @@ int read_fen(int ply, const char *fen, const char **error) {
       record.enpassant_target = set_mask[target];
   }
 
+  // The half-move clock, when the next field is a number; later fields are left alone.
+  char clock[16];
+  const char *after = next_field(rest, clock, sizeof(clock));
+  if (after && clock[0] && strspn(clock, "0123456789") == strlen(clock) && strlen(clock) <= 6)
+    record.fifty_moves = atoi(clock);
+
   int saved_history = last_irreversible_move;
   set_chess_bit_boards(&record);
   last_irreversible_move = saved_history;
@@ -143,4 +150,42 @@ int read_fen(int ply, const char *fen, const char **error) {
   }
   position[ply] = record;
   return wtm;
+}
+
+// Reads the half-move clock and the move number, the fifth and sixth fields of a FEN text;
+// either may be missing (0 and 1 are taken). Returns 0 with a message in *error when a field is
+// there but is not a number in range, or when anything follows them.
+int read_fen_counters(const char *fen, int *halfmove_clock, int *move_number, const char **error) {
+  *halfmove_clock = 0;
+  *move_number = 1;
+  char field[100];
+  const char *rest = fen;
+  for (int i = 0; i < 4 && rest; i++) rest = next_field(rest, field, sizeof(field));
+  int *targets[2] = {halfmove_clock, move_number};
+  for (int i = 0; i < 3 && rest; i++) {
+    rest = next_field(rest, field, sizeof(field));
+    if (!rest || !field[0]) break;
+    if (i == 2) {
+      *error = "text follows the move number";
+      return 0;
+    }
+    long value = 0;
+    for (const char *c = field; *c; c++) {
+      if (*c < '0' || *c > '9' || value > 100000) {
+        *error = i ? "the move number must be a number from 1" : "the half-move clock must be a number";
+        return 0;
+      }
+      value = value * 10 + (*c - '0');
+    }
+    if (i == 1 && value < 1) {
+      *error = "the move number must be a number from 1";
+      return 0;
+    }
+    *targets[i] = static_cast<int>(value);
+  }
+  if (!rest) {
+    *error = "the FEN text has an overlong field";
+    return 0;
+  }
+  return 1;
 }

@@ -2,6 +2,7 @@
 #include "book/book.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <sys/types.h>
 #include <utility>
 
@@ -146,11 +147,15 @@ const char *book_flag_mark(int flags) {
 }
 
 // Opens book.bin as book_file (for update when allowed) and reads its bucket count; without a
-// file book_file is null and the count 0.
+// file book_file is null and the count 0. Without a book.bin in the current folder, an installed
+// program reads the default book of its data folder (never writing to it).
 void open_book_file() {
   if (book_file) fclose(book_file);
   book_file = fopen("book.bin", "rb+");
   if (!book_file) book_file = fopen("book.bin", "rb");
+#ifdef QUOREL_BOOK_DIR
+  if (!book_file && access("book.bin", F_OK) != 0) book_file = fopen(QUOREL_BOOK_DIR "/book.bin", "rb");
+#endif
   book_file_size = read_book_header(book_file);
 }
 

@@ -269,8 +269,8 @@ void score_book(BOOK_POSITION *buffer, int buckets, int parsed, int after_text) 
   // Steps 7 and 8: the statistics; the book stays open for play.
   print(0, "\n\nparsed %d moves.\n", parsed);
   print(0, "book contains %d unique positions.\n", unique);
-  print(0, "searched %d positions.\n", nodes_searched);
-  print(0, "book contains %d unique lines.\n", evaluations);
+  print(0, "searched %lld positions.\n", nodes_searched);
+  print(0, "book contains %lld unique lines.\n", evaluations);
   print(0, "deepest book line was %d plies.\n", max_search_depth);
   print(0, "%d positions were not scored.\n", not_scored);
   if (!written) print(0, "book.bin could not be written; it is left as it was.\n");
@@ -421,7 +421,7 @@ int book_search(int ply, int wtm, BOOK_POSITION *buffer) {
       continue;
     } else {
       if (trace_level >= ply)
-        printf("%*s%d  %s value[%s] n:%d\n", 2 * (ply - 1), "", ply, output_move(*m, ply, wtm),
+        printf("%*s%d  %s value[%s] n:%lld\n", 2 * (ply - 1), "", ply, output_move(*m, ply, wtm),
                display_evaluation(best), nodes_searched);
       value = -book_search(ply + 1, !wtm, buffer);
       if (value == -book_illegal) continue;

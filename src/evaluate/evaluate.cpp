@@ -9,8 +9,9 @@
 #include "io/output.h"
 #include "board/game.h"
 
-int pawn_hashes = 0;
-int king_hashes = 0;
+long long pawn_hashes = 0;
+long long king_hashes = 0;
+long long king_probes = 0;
 int pawn_hash_table_size = 4096;
 int log_pawn_hash_table_size = 12;
 int king_hash_table_size = 4096;
@@ -24,7 +25,7 @@ uint64_t *king_hash_table = nullptr;
 int opening = 0;
 int middle_game = 0;
 int end_game = 0;
-int evaluations = 0;
+long long evaluations = 0;
 int largest_positional_score = 200;
 BITBOARD open_files = 0;
 
@@ -311,6 +312,7 @@ int evaluate_king_safety_w(int ply, int k) {
   uint64_t index = 0;
   if (king_hash_table) {
     index = key & king_hash_mask;
+    king_probes++;
     if (entry_matches(king_hash_table[index], key)) {
       king_hashes++;
       return entry_score(king_hash_table[index]);
@@ -330,6 +332,7 @@ int evaluate_king_safety_b(int ply, int k) {
   uint64_t index = 0;
   if (king_hash_table) {
     index = key & king_hash_mask;
+    king_probes++;
     if (entry_matches(king_hash_table[index], key)) {
       king_hashes++;
       return entry_score(king_hash_table[index]);

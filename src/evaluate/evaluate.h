@@ -8,14 +8,15 @@
 extern int opening;                  // game phase of the current search; default 0
 extern int middle_game;              // game phase of the current search; default 0
 extern int end_game;                 // game phase of the current search; default 0
-extern int evaluations;              // calls of evaluate in the current search
+extern long long evaluations;        // calls of evaluate in the current search
 extern int largest_positional_score; // largest |score - material| seen, cut-off margin; default 200
 extern BITBOARD open_files;          // files without pawns, set by every evaluate
 
 // The pawn structure and king safety caches (allocated and resized with the transposition
 // tables, search/search.h), and their hits in the current search.
-extern int pawn_hashes;               // pawn hash table hits in the current search
-extern int king_hashes;               // king hash table hits in the current search
+extern long long pawn_hashes;         // pawn hash table hits in the current search
+extern long long king_hashes;         // king hash table hits in the current search
+extern long long king_probes;         // king hash table probes in the current search
 extern int pawn_hash_table_size;      // default 4096
 extern int log_pawn_hash_table_size;  // default 12
 extern int king_hash_table_size;      // default 4096

@@ -1,6 +1,7 @@
 // movegen.h: move generation, check evasions, static exchange, checking moves and legality.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/board.h"
@@ -24,6 +25,11 @@ int give_check(int ply, int wtm, int *move);
 
 // legal.cpp
 int legal_move(int ply, int wtm, int move);
+
+// notation.cpp
+int generate_legal_moves(int ply, int wtm, int *moves);
+void san_move(int move, int ply, int wtm, char *text);
+void write_fen(int ply, int wtm, int halfmove_clock, int move_number, char *text, size_t size);
 
 // perft.cpp
 uint64_t perft(int ply, int wtm, int depth);

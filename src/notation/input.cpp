@@ -2,6 +2,7 @@
 #include "notation/notation.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "board/board.h"
 #include "io/output.h"
@@ -34,8 +35,12 @@ struct constraints {
 };
 
 // Generates every move of the side in position[129] into the candidate list; returns the count.
+// The en-passant square belongs to the side to move: asked for the other side (coordinate moves
+// in ICS mode), the parser must not take a pawn move onto it for a capture.
 int generate_candidates(int wtm) {
-  const position_entry &p = position[129];
+  position_entry &p = position[129];
+  if (p.enpassant_target && (first_one(p.enpassant_target) >> 3) != (wtm ? 5 : 2))
+    p.enpassant_target = 0;
   BITBOARD target = ~(wtm ? p.w_occupied : p.b_occupied);
   return static_cast<int>(generate_moves_to(129, wtm, target, 1, candidates) - candidates);
 }
@@ -254,4 +259,35 @@ int input_move_ics(const char *text, int ply, int wtm, int silent) {
   }
   if (!silent) print(0, n == 0 ? "illegal move.\n" : "move is ambiguous.\n");
   return 0;
+}
+
+// Tells whether a text has the shape of a move (coordinates, algebraic or castling, with check
+// and comment marks), legal or not, as against a word that is no move at all. A client reads
+// "illegal move." as the refusal of a move, so only move-shaped texts may be answered so.
+int looks_like_move(const char *text) {
+  static const char *const castlings[] = {"o-o", "O-O", "0-0", "o-o-o", "O-O-O", "0-0-0"};
+  std::string_view t(text);
+  while (!t.empty() && strchr("+#!?", t.back())) t.remove_suffix(1);
+  for (const char *c : castlings)
+    if (t == c) return 1;
+  if (t.empty() || t.size() > max_text) return 0;
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  auto piece = [](char c) { return c && strchr("NBRQKnbrqk", c) != nullptr; };
+  size_t i = 0;
+  if (strchr("NBRQK", t[0])) i++;
+  // The rest: an optional origin (file, rank or both), an optional "x" or "-", the
+  // destination, then an optional promotion piece, with or without "=".
+  size_t destination = std::string_view::npos;
+  for (size_t j = i; j + 1 < t.size(); j++)
+    if (file(t[j]) && rank(t[j + 1])) destination = j;
+  if (destination == std::string_view::npos) return 0;
+  std::string_view origin = t.substr(i, destination - i);
+  if (!origin.empty() && (origin.back() == 'x' || origin.back() == '-')) origin.remove_suffix(1);
+  bool origin_ok = origin.empty() || (origin.size() == 1 && (file(origin[0]) || rank(origin[0]))) ||
+                   (origin.size() == 2 && file(origin[0]) && rank(origin[1]));
+  std::string_view tail = t.substr(destination + 2);
+  if (!tail.empty() && tail[0] == '=') tail.remove_prefix(1);
+  bool tail_ok = tail.empty() || (tail.size() == 1 && piece(tail[0]));
+  return origin_ok && tail_ok;
 }

@@ -6,6 +6,7 @@
 int piece_letter_code(char c);
 int input_move(const char *text, int ply, int wtm, int silent);
 int input_move_ics(const char *text, int ply, int wtm, int silent);
+int looks_like_move(const char *text);
 
 // output.cpp
 const char *output_move(int move, int ply, int wtm);

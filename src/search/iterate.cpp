@@ -1,6 +1,7 @@
 // iterate.cpp: iterative deepening with an aspiration window, and the search statistics.
 #include "search/search.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "book/book.h"
@@ -10,6 +11,7 @@
 #include "search/report.h"
 #include "io/output.h"
 #include "search/engine.h"
+#include "strong/strong.h"
 
 namespace {
 
@@ -60,18 +62,23 @@ int store_iteration_line(int value, int wtm, int aborted) {
 // Reports the search statistics.
 void report_statistics(int cpu_start, int wall_start) {
   int w = 0, b = 0;
-  if (trans_ref_x) {
+  if (search_kind == search_strong) {
+    w = b = static_cast<int>(static_cast<long long>(strong_table_usage()) * hash_table_size / 1000);
+  } else if (trans_ref_x) {
     for (int i = 0; i < hash_table_size; i++) {
       if (!(trans_ref_x[i] & (1ULL << 63))) w++;
       if (!(trans_ref_x[i] & (1ULL << 31))) b++;
     }
   }
   end_time = get_time(time_type);
-  int elapsed = end_time - start_time;
-  if (elapsed < 10) elapsed = 10;
+  // The speed of this search, over at least one tenth of a second; it also sets how often
+  // the next search polls the clock.
+  long long elapsed = end_time - start_time;
+  if (elapsed < 1) elapsed = 1;
   int cpu_used = get_time(0) - cpu_start, wall_used = get_time(1) - wall_start;
   int load = wall_used > 0 ? static_cast<int>(100LL * cpu_used / wall_used) : 100;
-  if (elapsed > 10) nodes_per_second = static_cast<int>(static_cast<long long>(nodes_searched) * 10 / elapsed);
+  long long speed = nodes_searched * 10 / elapsed;
+  nodes_per_second = speed > INT_MAX ? INT_MAX : static_cast<int>(speed);
   if (evaluations == 0) evaluations = 1;
   if (abort_search && !time_abort) return;
   if (!reports.statistics) return;
@@ -86,6 +93,7 @@ void report_statistics(int cpu_start, int wall_start) {
   r.transposition_cutoff = transposition_hashes_cutoff;
   r.pawn_hashes = pawn_hashes;
   r.king_hashes = king_hashes;
+  r.king_probes = king_probes;
   r.nodes_per_second = nodes_per_second;
   r.table_size = hash_table_size;
   r.white_used = w;
@@ -122,12 +130,16 @@ int iterate(int wtm) {
     for (int i = 0; i < hash_table_size; i++) trans_ref_x[i] |= (1ULL << 63) | (1ULL << 31);
   // Step 2: reset the search state.
   time_abort = abort_search = failed_high = failed_low = 0;
+  if (time_type_next >= 0) {
+    time_type = time_type_next;
+    time_type_next = -1;
+  }
   program_start_time = start_time = get_time(time_type);
   int cpu_start = get_time(0), wall_start = get_time(1);
   nodes_searched = evaluations = max_search_depth = 0;
   transposition_hashes = transposition_hashes_value = 0;
   transposition_hashes_bound = transposition_hashes_cutoff = 0;
-  pawn_hashes = king_hashes = 0;
+  pawn_hashes = king_hashes = king_probes = 0;
   next_time_check = nodes_between_time_checks;
   root_alpha = root_value = -16384;
   root_beta = 16384;
@@ -143,7 +155,11 @@ int iterate(int wtm) {
   // Steps 4 and 5: game phase and the time for this move.
   set_game_phase();
   time_set();
-  nodes_between_time_checks = time_limit < 10 ? nodes_per_second / 10 : nodes_per_second;
+  // A front end's hard limit is polled every twentieth of a second, so that the move is never
+  // late.
+  nodes_between_time_checks = move_time_tenths ? nodes_per_second / 20
+                              : time_limit < 10 ? nodes_per_second / 10
+                                                : nodes_per_second;
   if (nodes_between_time_checks < 1) nodes_between_time_checks = 1;
   // Steps 6 and 7: the header, then the book.
   if (reports.search_start) reports.search_start(wtm);
@@ -156,6 +172,12 @@ int iterate(int wtm) {
   // Step 8: evaluation tables for this root.
   pre_evaluate(1, wtm);
   iteration_depth = 1;
+  if (search_kind == search_strong) {
+    int strong_value = strong_iterate(wtm);
+    report_statistics(cpu_start, wall_start);
+    program_end_time = get_time(time_type);
+    return strong_value;
+  }
   // Step 9: the iterations.
   int value = 0;
   while (true) {

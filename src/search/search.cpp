@@ -10,7 +10,7 @@
 
 int last_mate_score = 0;
 int max_search_depth = 0;
-int next_time_check = 0;
+long long next_time_check = 0;
 int time_abort = 0;
 int abort_search = 0;
 int end_time = 0;
@@ -41,7 +41,7 @@ void record_path(int record, int ply, int from_hash) {
 
 void trace_move(int ply, int depth, int wtm, int alpha, const char *tag) {
   for (int i = 1; i < ply; i++) print(0, "  ");
-  print(0, "%d  %s d:%d alpha[%s] n:%d [%s-%d]\n", ply,
+  print(0, "%d  %s d:%d alpha[%s] n:%lld [%s-%d]\n", ply,
          output_move(current_move[ply], ply, wtm), depth, display_evaluation(alpha),
          nodes_searched, tag, current_phase[ply]);
 }

@@ -52,7 +52,7 @@ extern int last_search_value;       // score of the last completed iteration
 extern int failed_high;             // 1 when the current iteration failed high
 extern int failed_low;              // 1 when the current iteration failed low
 extern int iteration_depth;         // depth of the current iteration
-extern int nodes_searched;          // nodes visited by the current search
+extern long long nodes_searched;    // nodes visited by the current search
 extern int searched_this_root_move[root_list_size]; // 1 once that root move was handed out
 
 // Transposition table entries. Both score tables and the info table are uint64_t arrays of
@@ -71,10 +71,10 @@ constexpr int exact_score = 1;             // kind of an entry whose score is ex
 constexpr int upper_bound = 2;             // kind of an entry whose node failed low
 constexpr int lower_bound = 3;             // kind of an entry whose move failed high
 constexpr uint32_t info_old = 0x80000000u; // the old bit of an info word
-extern int transposition_hashes;           // probes that matched a key, this search
-extern int transposition_hashes_value;     // matches used as exact scores
-extern int transposition_hashes_bound;     // matches that were deep enough upper bounds
-extern int transposition_hashes_cutoff;    // matches that were deep enough lower bounds
+extern long long transposition_hashes;     // probes that matched a key, this search
+extern long long transposition_hashes_value; // matches used as exact scores
+extern long long transposition_hashes_bound; // matches that were deep enough upper bounds
+extern long long transposition_hashes_cutoff; // matches that were deep enough lower bounds
 
 // data.cpp: clearing, and resizing from the "hash", "hashk" and "hashp" commands.
 void initialize_hash_tables();
@@ -156,7 +156,7 @@ int next_capture(int ply, int wtm);
 // The state of the current search beside the root bookkeeping above.
 extern int last_mate_score;       // root score of the last search that found a mate; 0 at start
 extern int max_search_depth;      // deepest ply reached by the current search
-extern int next_time_check;       // node count of the next clock and keyboard poll
+extern long long next_time_check; // node count of the next clock and keyboard poll
 extern int time_abort;            // sum of the clock's stop answers in the current search
 extern int abort_search;          // 1 when the search must unwind at once
 extern int end_time;              // tenths: clock reading at the last report

@@ -51,7 +51,9 @@ void interrupt_ics() {
       return;
     }
     if (!line[0]) return;
-    if (line[4] == ' ' && strlen(line) > 4) line[4] = '=';
+    // The command's argument follows its name on the line: "otime 29000" reads as
+    // "otime=29000".
+    if (char *blank = strchr(line, ' ')) *blank = '=';
     snprintf(input, sizeof(input), "%s", line);
     int result = option_from(stdin, input);
     if (result == 2) {
@@ -59,6 +61,8 @@ void interrupt_ics() {
         stop_for_word();
       else
         abort_search = 1;
+    } else if (result == 0 && pondering && !looks_like_move(input)) {
+      print(0, "Error (unknown command): %.*s\n", static_cast<int>(strcspn(line, "=")), line);
     } else if (result == 0 && pondering) {
       pondered_move(input_move_ics(input, 0, !root_wtm, 1));
     }
@@ -138,7 +142,7 @@ void interrupt() {
       if (pondering)
         pondered_move(ponder_move);
       else
-        print(1, "search has examined %d nodes.\n", nodes_searched);
+        print(1, "search has examined %lld nodes.\n", nodes_searched);
       continue;
     }
     if (!strcmp(input, "?")) {

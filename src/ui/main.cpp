@@ -10,6 +10,7 @@
 #include "make/make.h"
 #include "search/search.h"
 #include "time/time.h"
+#include "uci/uci.h"
 
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
@@ -18,8 +19,9 @@ void initialize(int continuing) {
   initialize_tables();
   install_console_reports();
 
-  // Step 2: the start position.
+  // Step 2: the start position, the first entry of the repetition list.
   initialize_chess_board(&position[0]);
+  restart_repetition_list(1);
 
   // Step 3: the book, when there is one; its first word is its bucket count.
   open_book_file();
@@ -30,9 +32,7 @@ void initialize(int continuing) {
     int last_used = last_log_id();
     if (last_used > 0) opened = open_game_files(last_used, 1);
     if (opened) {
-      char command[32];
-      snprintf(command, sizeof(command), "read=game.%d", last_used);
-      option(command);
+      continue_game();
     } else {
       if (log_file) fclose(log_file);
       if (history_file) fclose(history_file);
@@ -85,10 +85,17 @@ static int parse_opponent_move() {
   int move = input_move_ics(input, 0, wtm, 1);
   if (move) return move;
   move = input_move_ics(input, 0, !wtm, 1);
-  if (move)
+  if (move) {
     wtm = !wtm;
-  else
+  } else if (looks_like_move(input)) {
     input_move_ics(input, 0, wtm, 0);
+  } else {
+    // A client takes "illegal move." as the refusal of its last move and takes that move
+    // back; a word that is no move is answered as an unknown command, with its arguments.
+    print(0, "Error (unknown command): %s\n", input);
+    char rest[200];
+    if (blank_follows(input_stream)) read_line(input_stream, rest, sizeof(rest), 0);
+  }
   return move;
 }
 
@@ -191,7 +198,9 @@ void main_loop() {
       opponent_end_time = get_time(1);
       if (from_ponder ? option_from(stdin, input) : option(input)) continue;
       // Step 6: "move" and "go" ask the program to play for the side to move.
+      // In ICS mode they leave force mode too, as a GUI expects of "go".
       if (strcmp(input, "move") == 0 || strcmp(input, "go") == 0) {
+        if (ics) force = 0;
         position[1] = position[0];
         break;
       }
@@ -242,6 +251,7 @@ void main_loop() {
         print(0, "%s", check(0, wtm) ? "checkmate" : "stalemate");
         printf("%s", normal());
         print(0, "\n");
+        if (ics) print(0, "%s\n", mate_result(wtm));
       } else {
         // Steps 13 to 15.
         play_program_move(score);
@@ -250,10 +260,13 @@ void main_loop() {
         wtm = !wtm;
         if (wtm) move_number++;
         validate_position(0, principal_variation[1].path[1]);
+        // A server or GUI learns of the program's mate or stalemate from a result line.
+        if (ics)
+          if (const char *result = mate_result(wtm)) print(0, "%s\n", result);
       }
       // Step 16: the search summary for the server.
       if (whisper && nodes_searched)
-        printf("whisper depth:%d  score:%s  nodes:%d  nps:%d\n", whisper_depth,
+        printf("whisper depth:%d  score:%s  nodes:%lld  nps:%d\n", whisper_depth,
                display_evaluation(whisper_value), nodes_searched, nodes_per_second);
       if (whisper >= 2) {
         if (nodes_searched)
@@ -271,6 +284,9 @@ void main_loop() {
 
 // Starts the program: tables and files, the command-line words, the banner, the game.
 int main(int argc, char **argv) {
+  int status = command_line_request(argc, argv);
+  if (status >= 0) return status;
+  if (uci_requested(argc, argv)) return uci_main(argc, argv);
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
   command_line_words = 1;
   initialize(continuing);

@@ -9,8 +9,11 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "evaluate/evaluate.h"
+#include "make/make.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
+#include "xboard/xboard.h"
 
 namespace {
 
@@ -212,6 +215,11 @@ int command_input(int from_word, const char *word) {
   char name[argument_size], title[80] = "";
   argument(from_word, word, name);
   if (!from_word && blank_follows(input_stream)) read_line(input_stream, title, sizeof(title), 1);
+  // Commands read from the log would be echoed into it, which is read on for ever.
+  if (name[0] && game_file_named(name)) {
+    printf("%s is in use by this game; not read.\n", name);
+    return 1;
+  }
   FILE *file = name[0] ? fopen(name, "r") : nullptr;
   if (!file) {
     printf("file does not exist.\n");
@@ -234,6 +242,24 @@ int command_input(int from_word, const char *word) {
     }
   }
   return 1;
+}
+
+// Leaves the console for the xboard protocol; the files this run has opened and not yet
+// written a move to are closed and removed, as an xboard run keeps none.
+int command_xboard(int, const char *) {
+  if (recorded_half_moves() == 0) {
+    if (log_file) fclose(log_file);
+    if (history_file) fclose(history_file);
+    log_file = history_file = nullptr;
+    char name[32];
+    snprintf(name, sizeof(name), "log.%d", log_id);
+    remove(name);
+    snprintf(name, sizeof(name), "game.%d", log_id);
+    remove(name);
+  }
+  // From the command line too, the rest of the run reads the protocol from the standard input.
+  command_line_words = 0;
+  xboard_main();
 }
 
 // Sets the kibitz or whisper level.
@@ -293,14 +319,18 @@ int command_log(int from_word, const char *word) {
   return 1;
 }
 
-// Starts a new game with new log and game files numbered with the next free number.
+// Starts a new game with new log and game files numbered with the next free number; the
+// program answers moves again (a GUI sends "force" then "new").
 int command_new(int, const char *) {
+  end_game_records(recorded_half_moves());
   ponder_move = 0;
+  force = 0;
+  agreed_result[0] = 0;
   initialize_chess_board(&position[0]);
   initialize_hash_tables();
   wtm = 1;
   move_number = 1;
-  last_irreversible_move = -1;
+  restart_repetition_list(wtm);
   int id = free_log_id(log_id + 1);
   if (!id) id = free_log_id(1);
   if (id) {
@@ -319,6 +349,16 @@ int command_null(int from_word, const char *word) {
   int n;
   if (numeric_argument(from_word, word, &n)) null_move_depth = bounded_depth(n);
   print(0, "null move reduces search by %d ply(s).\n", null_move_depth);
+  return 1;
+}
+
+// Chooses the search: the classic full-width one or the strong selective one.
+int command_search(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (value[0] && !set_search_kind(value))
+    print(0, "search: \"%s\" is not a search; use classic or strong.\n", value);
+  print(0, "search is %s.\n", search_kind_name(search_kind));
   return 1;
 }
 
@@ -399,7 +439,13 @@ int command_ponder(int from_word, const char *word) {
 
 // Sets the resignation threshold in pawns; 0 never resigns.
 int command_resign(int from_word, const char *word) {
-  numeric_argument(from_word, word, &resign);
+  char value[argument_size];
+  // Without a number it is the opponent's resignation.
+  if (argument(from_word, word, value) == 0 || !value[0]) {
+    user_resigns();
+    return 1;
+  }
+  resign = parse_int(value);
   if (!ics) {
     if (resign)
       print(0, "resignation threshold set to %d pawns.\n", resign);
@@ -431,11 +477,9 @@ int command_time(int from_word, const char *word) {
   char value[argument_size];
   argument(from_word, word, value);
   if (!strcmp(value, "cpu")) {
-    time_type = 0;
-    print(0, "using cpu time\n");
+    time_choose_clock(0);
   } else if (!strcmp(value, "elapsed")) {
-    time_type = 1;
-    print(0, "using elapsed time\n");
+    time_choose_clock(1);
   } else if (value[0] && strspn(value, "0123456789") == strlen(value)) {
     time_own_clock(parse_int(value));
   } else {
@@ -485,6 +529,11 @@ int command_annotate(int from_word, const char *word) {
 int command_test(int from_word, const char *word) {
   char name[argument_size];
   argument(from_word, word, name);
+  // Commands read from the log would be echoed into it, which is read on for ever.
+  if (name[0] && game_file_named(name)) {
+    printf("%s is in use by this game; not read.\n", name);
+    return 1;
+  }
   FILE *file = name[0] ? fopen(name, "r") : nullptr;
   if (!file) {
     printf("file does not exist.\n");
@@ -540,17 +589,20 @@ const command commands[] = {
     {"book", command_book, not_while_searching},
     {"clock", command_clock, always},
     {"display", command_display, always},
+    {"draw", command_draw, not_while_searching},
     {"echo", command_echo, always},
     {"edit", command_edit, not_while_searching},
     {"end", command_end, not_while_searching},
     {"quit", command_end, not_while_searching},
     {"exit", command_exit, not_while_searching},
     {"force", command_force, always},
+    {"fen", command_fen, always},
     {"history", command_history, always},
     {"hash", command_hash, not_while_searching},
     {"hashk", command_hashk, not_while_searching},
     {"hashp", command_hashp, not_while_searching},
     {"help", command_help, always},
+    {"hint", command_hint, always},
     {"ics", command_ics, always},
     {"input", command_input, not_while_searching},
     {"kibitz", command_kibitz, always},
@@ -566,6 +618,7 @@ const command commands[] = {
     {"reset", command_reset, not_while_searching},
     {"resign", command_resign, always},
     {"review", command_review, not_while_searching},
+    {"remove", command_remove, not_while_searching},
     {"setboard", command_setboard, not_while_searching},
     {"score", command_score, always},
     {"sd", command_sd, always},
@@ -574,9 +627,12 @@ const command commands[] = {
     {"test", command_test, not_while_searching},
     {"time", command_time, always},
     {"trace", command_trace, always},
+    {"undo", command_undo, not_while_searching},
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},
+    {"xboard", command_xboard, not_while_searching},
+    {"search", command_search, not_while_searching},
 };
 
 } // namespace

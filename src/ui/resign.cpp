@@ -1,7 +1,10 @@
-// resign.cpp: the game's end judged from the loop: draws by repetition and resigning.
+// resign.cpp: the game's end judged from the loop: mate, stalemate, draws by repetition and
+// resigning.
 #include "ui/ui.h"
 
 #include "board/board.h"
+#include "make/make.h"
+#include "movegen/movegen.h"
 #include "time/time.h"
 
 // Returns 1 when position[0] has now occurred three times. wtm is the side that has just
@@ -19,4 +22,26 @@ int repetition_draw(int wtm) {
 int resign_now(int score) {
   if (!resign || score >= -100LL * resign) return 0;
   return tc_increment > 7 || tc_time_remaining_opponent > 120;
+}
+
+// Tells whether side wtm has a legal move in position[0]. Uses position[129] and [130].
+int has_legal_move(int wtm) {
+  int moves[max_moves_per_position];
+  position[129] = position[0];
+  BITBOARD target = ~(wtm ? position[129].w_occupied : position[129].b_occupied);
+  int *end = generate_moves_to(129, wtm, target, 1, moves);
+  for (int *m = moves; m < end; m++) {
+    if (captured_piece(*m) == king) continue;
+    make_move(129, *m, wtm);
+    if (!check(130, wtm)) return 1;
+  }
+  return 0;
+}
+
+// Returns the result line of a game that has ended by rule with side wtm to move in
+// position[0] ("1-0 {White mates}", "1/2-1/2 {Stalemate}"), or null while it goes on.
+const char *mate_result(int wtm) {
+  if (has_legal_move(wtm)) return nullptr;
+  if (!check(0, wtm)) return "1/2-1/2 {Stalemate}";
+  return wtm ? "0-1 {Black mates}" : "1-0 {White mates}";
 }

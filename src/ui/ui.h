@@ -32,11 +32,15 @@ extern int opponent_end_time;     // wall clock when the opponent's move arrived
 const char *normal();
 const char *reverse();
 
+// usage.cpp
+int command_line_request(int argc, char **argv);
+
 // report.cpp: the console as the search's front end.
 void install_console_reports();
 
 // ponder.cpp, interupt.cpp: thinking on the opponent's time, input typed during a search.
 extern int word_waiting; // 1 when input holds a word that stopped the ponder search
+extern void (*search_input_hook)(); // a front end's reader of input during a search, or null
 int ponder(int wtm);
 int check_input();
 int input_can_interrupt();
@@ -52,9 +56,11 @@ void main_loop();
 int free_log_id(int from);
 int last_log_id();
 int open_game_files(int id, int continuing);
+int game_file_named(const char *name);
 int parse_int(const char *text);
 [[noreturn]] void end_program();
 void write_game_record(int half_move, const char *text);
+void end_game_records(int half_moves);
 
 // option.cpp
 int option(const char *text);
@@ -75,6 +81,8 @@ void edit();
 // resign.cpp
 int repetition_draw(int wtm);
 int resign_now(int score);
+int has_legal_move(int wtm);
+const char *mate_result(int wtm);
 
 // record.cpp
 int next_half_move();
@@ -83,10 +91,21 @@ int read_game_record(int half_move, char *text, int size);
 void history_list();
 int save_game(int from_word, const char *word);
 int read_game(int from_word, const char *word);
+int continue_game();
 int reset_game(int from_word, const char *word);
 int force_move(int from_word, const char *word);
 int review_game(int from_word);
 int annotate_game(int from_word, const char *word);
+void take_back(int half_moves);
+
+// everyday.cpp
+extern char agreed_result[8];
+int command_fen(int from_word, const char *word);
+int command_undo(int from_word, const char *word);
+int command_remove(int from_word, const char *word);
+int command_hint(int from_word, const char *word);
+int command_draw(int from_word, const char *word);
+void user_resigns();
 
 // test.cpp
 void test();

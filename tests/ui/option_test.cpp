@@ -398,7 +398,8 @@ TEST_F(Option, ArgumentComesFromTheCommandsOwnLine) {
   } cases[] = {
       {"sd", "search depth set to 7.\n"},
       {"sd=", "search depth set to 7.\n"},
-      {"resign", "resignation threshold set to 5 pawns.\n"},
+      // Without a number, resign is the opponent's resignation; the threshold stays.
+      {"resign", "white resigns: 0-1.\n"},
       {"trace", "trace=0\n"},
       {"hash", "usage:  hash <n>  (2^n entries)\n"},
       {"hashp", "usage:  hashp <n>  (2^n entries)\n"},
