@@ -1,7 +1,6 @@
 // makep.cpp: pawn moves, with en passant, promotion and the en-passant target.
 #include "make/make.h"
 
-#include "evaluate/evaluate.h"
 
 // Moves a pawn in position[ply+1]; an en-passant capture comes back with its captured field
 // cleared, since the pawn it takes stands beside the to-square and is removed here.
