@@ -27,6 +27,29 @@ inline bool same_move(int a, int b) { return ((a ^ b) & 0x1fffff) == 0; }
 
 enum { empty = 0, pawn = 1, knight = 2, bishop = 3, rook = 4, queen = 5, king = 6, null_piece = 7 };
 
+// Material in centipawns, by piece code (the king's is the exchange evaluator's own, see
+// movegen/exchange.cpp).
+constexpr int pawn_value = 100;
+constexpr int knight_value = 320;
+constexpr int bishop_value = 320;
+constexpr int rook_value = 500;
+constexpr int queen_value = 900;
+
+// The squares castling uses, and the castling-right bits of w_castle and b_castle.
+constexpr int a1 = 0, b1 = 1, c1 = 2, d1 = 3, e1 = 4, f1 = 5, g1 = 6, h1 = 7;
+constexpr int a8 = 56, b8 = 57, c8 = 58, d8 = 59, e8 = 60, f8 = 61, g8 = 62, h8 = 63;
+constexpr int castle_king_side = 1;
+constexpr int castle_queen_side = 2;
+
+// The score scale, in centipawns for the side to move. A side mated at ply n scores
+// -(mate_score - n); mate_score also bounds the widest search window.
+constexpr int mate_score = 16384;
+constexpr int mated_at_root = 1 - mate_score; // the side to move at the root has no legal move
+constexpr int mate_in_one = mate_score - 2;   // the root move mates
+constexpr int mate_threshold = 16284;         // |score| beyond this is a mate the search found
+constexpr int illegal_score = 999999;         // the side that moved left its king attacked
+constexpr int wide_window = 100000;           // the bound of a root window opened all the way
+
 // One position: piece sets, derived sets, keys, rights, the board, material and both attack arrays.
 struct position_entry {
   BITBOARD w_pawn;             // white pawns

@@ -183,7 +183,8 @@ void initialize_chess_board(position_entry *record) {
 
 // Rebuilds every derived field of a record from its board array alone.
 void set_chess_bit_boards(position_entry *record) {
-  static const int piece_material[7] = {0, 100, 320, 320, 500, 900, 0};
+  static const int piece_material[7] = {0, pawn_value, knight_value, bishop_value, rook_value,
+                                        queen_value, 0};
   static const int piece_count[7] = {0, 0, 3, 3, 5, 9, 0};
   BITBOARD *white_sets[7] = {nullptr,           &record->w_pawn,  &record->w_knight,
                              &record->w_bishop, &record->w_rook,  &record->w_queen,

@@ -1,8 +1,9 @@
-// picture.cpp: boards, bit boards, piece tables and move words drawn as text, for the console
-// and for the reports of the consistency checks.
+// picture.cpp: boards, bit boards, piece tables, move words, scores and times as text, for the
+// console and for the reports of the search and the consistency checks.
 #include "board/picture.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 // Draws the position's pieces as a framed board, rank 8 at the top.
 void display_chess_board(FILE *stream, const position_entry &record) {
@@ -80,4 +81,33 @@ void display_piece_boards(const int *white, const int *black) {
 void display_chess_move(const char *caption, int move) {
   printf("%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n", caption, moved_piece(move),
          from_square(move), to_square(move), captured_piece(move), promote_piece(move));
+}
+
+// Formats a score in pawns, or as a mate distance in moves, seven characters wide.
+const char *display_evaluation(int v) {
+  static char out[32];
+  int magnitude = std::abs(v);
+  if (magnitude < mate_threshold)
+    snprintf(out, sizeof(out), "%7.2f", v / 100.0);
+  else if (magnitude > mate_score)
+    snprintf(out, sizeof(out), "%s", v < 0 ? "-infnty" : "+infnty");
+  else if (v == mate_in_one)
+    snprintf(out, sizeof(out), "   Mate");
+  else if (v == mated_at_root)
+    snprintf(out, sizeof(out), "  -Mate");
+  else if (v > 0)
+    snprintf(out, sizeof(out), "  Mat%.2d", (mate_score - v) / 2);
+  else
+    snprintf(out, sizeof(out), " -Mat%.2d", (mate_score - magnitude) / 2);
+  return out;
+}
+
+// Formats tenths of a second as seconds below a minute, else as minutes:seconds.
+const char *display_time(unsigned int t) {
+  static char out[32];
+  if (t <= 599)
+    snprintf(out, sizeof(out), "%5.1fs", t / 10.0);
+  else
+    snprintf(out, sizeof(out), "%3u:%02u", (t / 10) / 60, (t / 10) % 60);
+  return out;
 }

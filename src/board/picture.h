@@ -1,4 +1,4 @@
-// picture.h: boards, bit boards, piece tables and move words drawn as text.
+// picture.h: boards, bit boards, piece tables, move words, scores and times as text.
 #pragma once
 
 #include <cstdio>
@@ -10,3 +10,8 @@ void display_bit_board(BITBOARD set);
 void display_2_bit_boards(BITBOARD good, BITBOARD bad);
 void display_piece_boards(const int *white, const int *black);
 void display_chess_move(const char *caption, int move);
+
+// Texts each in a static buffer until the next call: a score in pawns or as a mate distance,
+// seven characters wide; tenths of a second as seconds, or minutes:seconds.
+const char *display_evaluation(int score);
+const char *display_time(unsigned int tenths);

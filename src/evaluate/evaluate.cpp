@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "board/picture.h"
 #include "io/output.h"
 #include "board/game.h"
 
@@ -355,7 +356,7 @@ static int castling_cost_w(int ply) {
     if (moved_piece(move) != king || std::abs(to_square(move) - from_square(move)) != 2) return 30;
     int castled = to_square(move);
     int here = evaluate_king_safety_w(ply, castled);
-    int there = evaluate_king_safety_w(ply, castled == 6 ? 2 : 6);
+    int there = evaluate_king_safety_w(ply, castled == g1 ? c1 : g1);
     return here < there ? there - here : 0;
   }
   return 0;
@@ -371,7 +372,7 @@ static int castling_cost_b(int ply) {
     if (moved_piece(move) != king || std::abs(to_square(move) - from_square(move)) != 2) return 30;
     int castled = to_square(move);
     int here = evaluate_king_safety_b(ply, castled);
-    int there = evaluate_king_safety_b(ply, castled == 62 ? 58 : 62);
+    int there = evaluate_king_safety_b(ply, castled == g8 ? c8 : g8);
     return here < there ? there - here : 0;
   }
   return 0;

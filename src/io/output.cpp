@@ -1,9 +1,8 @@
-// output.cpp: the message channel and its console default, and the score and time texts.
+// output.cpp: the message channel and its console default.
 #include "io/output.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 int verbosity_level = 9;
@@ -45,33 +44,4 @@ void print(int level, const char *format, ...) {
   va_end(args);
   fflush(stdout);
   if (log_file) fflush(log_file);
-}
-
-// Formats a score in pawns, or as a mate distance in moves, seven characters wide.
-const char *display_evaluation(int v) {
-  static char out[32];
-  int magnitude = std::abs(v);
-  if (magnitude <= 16283)
-    snprintf(out, sizeof(out), "%7.2f", v / 100.0);
-  else if (magnitude > 16384)
-    snprintf(out, sizeof(out), "%s", v < 0 ? "-infnty" : "+infnty");
-  else if (v == 16382)
-    snprintf(out, sizeof(out), "   Mate");
-  else if (v == -16383)
-    snprintf(out, sizeof(out), "  -Mate");
-  else if (v > 0)
-    snprintf(out, sizeof(out), "  Mat%.2d", (16384 - v) / 2);
-  else
-    snprintf(out, sizeof(out), " -Mat%.2d", (16384 - magnitude) / 2);
-  return out;
-}
-
-// Formats tenths of a second as seconds below a minute, else as minutes:seconds.
-const char *display_time(unsigned int t) {
-  static char out[32];
-  if (t <= 599)
-    snprintf(out, sizeof(out), "%5.1fs", t / 10.0);
-  else
-    snprintf(out, sizeof(out), "%3u:%02u", (t / 10) / 60, (t / 10) % 60);
-  return out;
 }

@@ -16,7 +16,3 @@ void set_message_hook(message_hook hook);
 
 void print(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
-// Texts for messages, each in a static buffer until the next call: a score in pawns or as a
-// mate distance, seven characters wide; tenths of a second as seconds, or minutes:seconds.
-const char *display_evaluation(int score);
-const char *display_time(unsigned int tenths);

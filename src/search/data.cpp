@@ -97,9 +97,9 @@ void initialize_hash_tables() {
   strong_clear_table();
 }
 
-int root_alpha = -16384;
-int root_beta = 16384;
-int root_value = -16384;
+int root_alpha = -mate_score;
+int root_beta = mate_score;
+int root_value = -mate_score;
 int last_search_value = 0;
 int failed_high = 0;
 int failed_low = 0;

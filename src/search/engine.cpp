@@ -103,7 +103,7 @@ search_result engine_search(const search_limits &limits) {
   result.nodes = nodes_searched;
   result.elapsed = program_end_time - program_start_time;
   result.from_book = played_from_book;
-  if (score == -16383 && last[1] == first[1]) {
+  if (score == mated_at_root && last[1] == first[1]) {
     result.checkmated = check(0, wtm);
     return result;
   }

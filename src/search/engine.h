@@ -18,7 +18,7 @@ struct search_limits {
 struct search_result {
   int move = 0;          // the best move, 0 when the side to move has none
   int reply = 0;         // the predicted reply, 0 when none
-  int score = 0;         // for the side to move, in centipawns (mates near +-16384)
+  int score = 0;         // for the side to move, in centipawns (mates near +-mate_score)
   int depth = 0;         // the last iteration reached
   long long nodes = 0;   // nodes searched
   int elapsed = 0;       // tenths of a second

@@ -68,8 +68,8 @@ int walk_line(PATH &line, int wtm) {
   }
   if (line.from_hash) {
     for (int i = line.length + 1; i < max_ply - 2; i++) {
-      int alpha = -16384;
-      if (!lookup(i, 0, side, &alpha, alpha, 16384) || !hash_moves[i]) break;
+      int alpha = -mate_score;
+      if (!lookup(i, 0, side, &alpha, alpha, mate_score) || !hash_moves[i]) break;
       int move = hash_moves[i];
       line.path[i] = move;
       line.length = i;
@@ -152,7 +152,7 @@ void search_output(int wtm, int value, int bound) {
     easy_move = 0;
   }
   int root_side = !wtm;
-  int noisy = nodes_searched > noise_level || std::abs(value) > 16284;
+  int noisy = nodes_searched > noise_level || std::abs(value) > mate_threshold;
   PATH &line = principal_variation[1];
   line_report r;
   r.kind = value < bound ? line_best : line_fail_high;

@@ -82,7 +82,13 @@ void hash_resize(int log_size);
 void hash_resize_king(int log_size);
 void hash_resize_pawn(int log_size);
 
-// lookup.cpp
+// lookup.cpp. What a probe of the table tells the node (the trace prints the number).
+enum lookup_result {
+  lookup_search = 0, // search the node
+  lookup_exact = 1,  // an exact score, in *alpha (or beta when it reaches beta)
+  lookup_upper = 2,  // an upper bound at or below alpha: the node fails low
+  lookup_lower = 3,  // a lower bound at or above beta: the node fails high
+};
 uint64_t probe_key(int ply);
 int probe_step(uint64_t key);
 int lookup(int ply, int depth, int wtm, int *alpha, int alpha_in, int beta);
@@ -126,6 +132,7 @@ struct NEXT_MOVE {
 
 extern NEXT_MOVE next_status[max_ply]; // selector state of each ply
 extern int sort_value[node_list_size]; // ordering keys of the list being sorted
+constexpr int bottom_key = -illegal_score; // a key below every exchange value
 extern int moves_dropped;              // moves left out because a list was full
 
 // next.cpp: the main selector, and the steps the selectors share.

@@ -73,9 +73,9 @@ void store_best(int ply, int depth, int wtm, int value, int alpha_in, int beta) 
   uint32_t info = info_half(at, wtm);
   if (match && stored_depth(info) > d && stored_kind(info) == exact_score) return;
   int stored = value;
-  if (value >= 16284)
+  if (value >= mate_threshold)
     stored = value + (ply - 1);
-  else if (value <= -16284)
+  else if (value <= -mate_threshold)
     stored = value - (ply - 1);
   int move = 0;
   if (value != alpha_in && principal_variation[ply].length >= ply)

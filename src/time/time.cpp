@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "search/search.h"
+#include "board/picture.h"
 #include "io/output.h"
 #include "board/game.h"
 

@@ -101,15 +101,15 @@ static int parse_opponent_move() {
 
 // Prints the mate announcements for the program's score.
 static void announce(int score) {
-  if (score >= 16285 && score <= 16381) {
-    int n = (16384 - score) / 2;
+  if (score > mate_threshold && score <= mate_score - 3) {
+    int n = (mate_score - score) / 2;
     print(1, "\nQuorel will mate in %d moves.\n\n", n);
     if (kibitz)
       printf("kibitz Quorel will mate in %d moves.\n\n", n);
     else if (whisper)
       printf("whisper Quorel will mate in %d moves.\n\n", n);
-  } else if (score >= -16382 && score <= -16285) {
-    int n = (score + 16384) / 2;
+  } else if (score >= -mate_in_one && score < -mate_threshold) {
+    int n = (score + mate_score) / 2;
     print(1, "\nQuorel will be mated in %d moves.\n\n", n);
     if (whisper) printf("whisper Quorel will be mated in %d moves.\n\n", n);
   }
@@ -245,7 +245,7 @@ void main_loop() {
         score = iterate(wtm);
       }
       thinking = 0;
-      if (score == -16383) {
+      if (score == mated_at_root) {
         // Step 12: the program has no move: nothing is played, and the side to move stays.
         printf("%s", reverse());
         print(0, "%s", check(0, wtm) ? "checkmate" : "stalemate");

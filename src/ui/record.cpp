@@ -19,9 +19,6 @@
 
 namespace {
 
-// Each half-move has a record of ten characters in the game file.
-constexpr int record_size = 10;
-
 // File names given to "savegame" and "read": at most 255 characters. A longer name is refused
 // rather than cut, since a cut name may be that of another file.
 constexpr int name_size = 256;

@@ -52,7 +52,9 @@ void initialize(int continuing);
 // main.cpp (the game loop lives beside program entry)
 void main_loop();
 
-// utility.cpp
+// utility.cpp. Each half-move has a record of record_size characters in the game file: the
+// move text right-aligned ("%10s"); a blank follows the last record.
+constexpr int record_size = 10;
 int free_log_id(int from);
 int last_log_id();
 int open_game_files(int id, int continuing);

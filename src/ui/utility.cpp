@@ -124,8 +124,8 @@ void end_program() {
 // Writes a move text into its ten-character record of the game file, with the blank after it.
 void write_game_record(int half_move, const char *text) {
   if (!history_file || half_move < 0) return;
-  fseek(history_file, 10L * half_move, SEEK_SET);
-  fprintf(history_file, "%10s ", text);
+  fseek(history_file, static_cast<long>(record_size) * half_move, SEEK_SET);
+  fprintf(history_file, "%*s ", record_size, text);
   fflush(history_file);
 }
 
@@ -134,6 +134,6 @@ void write_game_record(int half_move, const char *text) {
 void end_game_records(int half_moves) {
   if (!history_file || half_moves < 0) return;
   fflush(history_file);
-  if (ftruncate(fileno(history_file), half_moves > 0 ? 10L * half_moves + 1 : 0) != 0)
+  if (ftruncate(fileno(history_file), half_moves > 0 ? static_cast<long>(record_size) * half_moves + 1 : 0) != 0)
     print(0, "the game file could not be cut after move %d.\n", (half_moves + 1) / 2);
 }
