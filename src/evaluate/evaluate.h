@@ -68,7 +68,7 @@ extern int queen_value_b[64];
 extern int king_value_w[64]; // by ring, edge -6 to centre 6
 extern int king_value_b[64];
 
-// evaluate.cpp
+// evaluate.cpp, pawns.cpp, king.cpp
 void initialize_pawn_masks();
 int evaluate(int ply, int wtm);
 int evaluate_draws(int ply, int score);
@@ -78,11 +78,8 @@ int evaluate_passed_pawns(int ply, int wtm, int black_passed_files, int white_pa
 int evaluate_king_safety_w(int ply, int king_sq);
 int evaluate_king_safety_b(int ply, int king_sq);
 int evaluate_development(int ply, int part);
-void display_score_breakdown();
-void display_evaluation_terms(int with_piece_line);
 
 // preeval.cpp
 int king_square(int pawn_square, int king_sq, int queening_square, int pawn_side_to_move);
 void initialize_piece_masks();
 void pre_evaluate(int ply, int wtm);
-void display_piece_tables(const char *kind);
