@@ -70,6 +70,9 @@ int option_from(FILE *source, const char *text);
 int option_match(const char *name, const char *word);
 int option_get(int from_word, const char *word, char *value, int size);
 
+// book_command.cpp
+void book_up();
+
 // evaluation.cpp
 void display_evaluation_terms(int with_piece_line);
 void display_score_breakdown();
