@@ -1,6 +1,7 @@
 // evaluate.cpp: the evaluation driver, its tables and counters, and draws.
 #include "evaluate/evaluate.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/game.h"
@@ -31,6 +32,30 @@ const int pawn_isolated[9] = {0, 5, 15, 50, 100, 175, 200, 225, 250};
 const int pawn_ram[9] = {0, 0, 10, 20, 30, 50, 65, 75, 90};
 const int king_safety[30] = {0,  5,  10, 20, 30, 32, 34, 35, 35, 35, 36, 38, 40, 40, 40,
                              42, 42, 45, 45, 45, 45, 45, 46, 48, 50, 50, 50, 50, 50, 50};
+
+namespace {
+
+// Returns the bonus of a side whose opponent has nothing but the king: the bare king far from
+// the centre (mates happen on the edge) and the two kings close together.
+int bare_king_bonus(int strong_king, int bare_king) {
+  int file = bare_king & 7, rank = bare_king >> 3;
+  int from_centre = std::max(3 - file, file - 4) + std::max(3 - rank, rank - 4);
+  int apart = std::abs(file - (strong_king & 7)) + std::abs(rank - (strong_king >> 3));
+  return 10 * from_centre + 4 * (14 - apart);
+}
+
+} // namespace
+
+int evaluate_bare_king(int ply) {
+  const position_entry &p = position[ply];
+  int white_king = first_one(p.w_king), black_king = first_one(p.b_king);
+  if (white_king == 64 || black_king == 64) return 0;
+  if (!p.b_pawn && p.black_pieces == 0 && p.white_pieces >= 5)
+    return bare_king_bonus(white_king, black_king);
+  if (!p.w_pawn && p.white_pieces == 0 && p.black_pieces >= 5)
+    return -bare_king_bonus(black_king, white_king);
+  return 0;
+}
 
 // Replaces score (white's view) by the draw score when neither side has the material to win:
 // a side without pawns needs a rook, or at least a bishop among two minor pieces, or more.
@@ -159,6 +184,9 @@ int evaluate(int ply, int side_to_move) {
   if (p.b_queen && king_w < king_b - 25) score -= 10;
   for (BITBOARD set = p.b_queen; set; set &= clear_mask[first_one(set)])
     score -= queen_value_b[first_one(set)];
+
+  // A bare king against mating material is driven to the edge.
+  score += evaluate_bare_king(ply);
 
   // Step 13: the largest positional score seen, the margin of the lazy cut-offs.
   int positional = std::abs(score - p.material_evaluation);
