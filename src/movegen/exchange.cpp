@@ -4,7 +4,8 @@
 namespace {
 
 // Value of each piece code: empty, pawn, knight, bishop, rook, queen, king.
-const int piece_values[7] = {0, 100, 320, 320, 500, 900, 10000};
+const int piece_values[7] = {0,          pawn_value, knight_value, bishop_value,
+                             rook_value, queen_value, 10000};
 
 constexpr int max_attackers = 16; // values kept of one side's direct attackers of a square
 constexpr int most_attackers = 24; // more than the direct attackers one square can have

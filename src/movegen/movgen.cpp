@@ -1,7 +1,6 @@
 // movgen.cpp: pseudo-legal moves into a target set, passed-pawn pushes and check evasions.
 #include "movegen/movegen.h"
 
-#include "evaluate/evaluate.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "movegen/movegen.h"
 #include "time/time.h"
 #include "search/report.h"
-#include "ui/ui.h"
+#include "io/output.h"
 
 // Returns how many slots of the list of ply have a sort key: all of them, up to the capacity
 // of sort_value.
@@ -257,7 +257,7 @@ int next_move(int depth, int ply, int wtm, int alpha, int beta) {
     // Step 3: captures and promotions that do not lose material, best exchange first.
     if (status.generated != 1) {
       append_captures(ply, wtm);
-      score_by_exchange(ply, wtm, hash_moves[ply], -999999);
+      score_by_exchange(ply, wtm, hash_moves[ply], bottom_key);
       sort_moves(ply);
       status.good_captures = count_keys(ply, 0);
     }

@@ -9,7 +9,7 @@
 #include "search/report.h"
 #include "strong/internal.h"
 #include "time/time.h"
-#include "ui/ui.h"
+#include "board/game.h"
 
 namespace strong {
 

@@ -10,7 +10,8 @@
 #include "strong/internal.h"
 #include "strong/strong.h"
 #include "time/time.h"
-#include "ui/ui.h"
+#include "board/game.h"
+#include "notation/notation.h"
 
 int search_kind = search_classic;
 
