@@ -13,6 +13,9 @@
 #include "search/report.h"
 #include "ui/ui.h"
 
+int root_moves_allowed[root_list_size];
+int root_moves_allowed_count = 0;
+
 namespace {
 
 constexpr int root_capacity = 300;  // root moves kept; chess positions have far fewer
@@ -105,6 +108,17 @@ void root_move_list(int wtm) {
     // The second key is compared even when pruning dropped its move, so a single legal move
     // among illegal ones is an easy move.
     if (scored > 1 && keys[0] > keys[1] + 80) easy_move = 1;
+  }
+  if (root_moves_allowed_count > 0) {
+    int kept = 0;
+    for (int i = 0; i < count; i++)
+      for (int k = 0; k < root_moves_allowed_count; k++)
+        if (same_move(root[i], root_moves_allowed[k])) {
+          root[kept++] = root[i];
+          break;
+        }
+    if (kept > 0) count = kept;
+    easy_move = 0;
   }
   last[1] = root + count;
   if (trace_level > 0) {

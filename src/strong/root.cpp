@@ -47,9 +47,10 @@ int best_line_length = 0;
 void set_limits() {
   if (search_time_limit) {
     hard_limit = time_limit;
-    soft_limit = time_limit * 6 / 10;
+    soft_limit = static_cast<int>(time_limit * 6LL / 10);
   } else {
-    soft_limit = time_limit * 7 / 10;
+    // In 64 bits: an endless search's limit would overflow.
+    soft_limit = static_cast<int>(time_limit * 7LL / 10);
     long long cap = 10LL * tc_time_remaining / 3;
     long long hard = 3LL * time_limit;
     if (hard > cap) hard = cap;
