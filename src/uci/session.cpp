@@ -134,6 +134,8 @@ void set_option(const std::string &line, const std::vector<uci_word> &words) {
     initialize_hash_tables();
   } else if (name == "BookFile") {
     open_named_book();
+  } else if (name == "Search") {
+    set_search_kind(value.c_str());
   } else if (name == "Log") {
     if (option_on("Log")) {
       start_log();

@@ -135,6 +135,7 @@ TEST(UciOptions, DeclarationsAreWhatGuisAccept) {
   EXPECT_TRUE(has("option name Threads type spin default 1 min 1 max 1"));
   EXPECT_TRUE(has("option name UCI_AnalyseMode type check default false"));
   EXPECT_TRUE(has("option name Log type check default false"));
+  EXPECT_TRUE(has("option name Search type combo default strong var classic var strong"));
   options_reset(true);
   EXPECT_TRUE(option_on("OwnBook")) << "OwnBook is on when a book was found";
 }
@@ -153,7 +154,8 @@ TEST(UciOptions, ValuesAreValidated) {
       {"ponder", "TRUE", true, "true"},   {"Ponder", "yes", false, ""},
       {"bookfile", "<empty>", true, ""},  {"BookFile", "x.bin", true, "x.bin"},
       {"move overhead", "0", true, "0"},  {"Move Overhead", "-1", false, ""},
-      {"CLEAR HASH", "", true, ""},
+      {"CLEAR HASH", "", true, ""},       {"search", "CLASSIC", true, "classic"},
+      {"Search", "fast", false, ""},
   };
   for (const Case &c : cases) {
     uci_option *o = find_option(c.name);

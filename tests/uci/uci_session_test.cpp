@@ -71,7 +71,7 @@ TEST_F(UciSession, HandshakeNamesTheProgramAndDeclaresEveryOption) {
   EXPECT_EQ(handshake_lines[0].compare(0, 14, "id name Quorel"), 0);
   EXPECT_EQ(handshake_lines[1].compare(0, 10, "id author "), 0);
   for (const char *name : {"Hash", "Clear Hash", "Ponder", "OwnBook", "BookFile", "Move Overhead",
-                           "Threads", "UCI_AnalyseMode", "Log"}) {
+                           "Threads", "UCI_AnalyseMode", "Log", "Search"}) {
     bool found = false;
     for (const std::string &line : handshake_lines)
       found |= line.compare(0, 12 + std::string(name).size() + 6,
@@ -101,6 +101,9 @@ TEST_F(UciSession, OptionsAreSetAndBadOnesAnsweredWithANotice) {
       {"setoption name Threads value 1", false},
       {"setoption name UCI_AnalyseMode value true", false},
       {"setoption name UCI_AnalyseMode value false", false},
+      {"setoption name Search value classic", false},
+      {"setoption name Search value strong", false},
+      {"setoption name Search value fastest", true},
       {"setoption name Hash value 0", true},
       {"setoption name Hash value 999999", true},
       {"setoption name Hash value lots", true},
