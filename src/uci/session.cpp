@@ -78,13 +78,20 @@ void answer_uci() {
   send("uciok");
 }
 
-// Opens the book the BookFile option names, or closes it for an empty name.
+// Opens the book the BookFile option names (book.bin: the program's own search for it, also in
+// the installed data folder), or none for an empty name.
 void open_named_book() {
   if (book_file) fclose(book_file);
   book_file = nullptr;
+  book_file_size = 0;
   const std::string &name = option_text("BookFile");
   if (name.empty()) return;
-  book_file = fopen(name.c_str(), "rb");
+  if (name == "book.bin") {
+    open_book_file();
+  } else {
+    book_file = fopen(name.c_str(), "rb");
+    book_file_size = read_book_header(book_file);
+  }
   if (!book_file) notice("no book file " + name);
 }
 
@@ -494,10 +501,11 @@ bool uci_requested(int argc, char **argv) {
   return input_peek_word(word, sizeof(word)) && std::strcmp(word, "uci") == 0;
 }
 
-// Runs the program in UCI mode to the end of the input or "quit"; returns the exit status.
+// Runs the program in UCI mode to the end of the input or "quit"; returns the exit status. The
+// console's "uci" command, which has taken the word already, asks for its answer first.
 // Nothing is written before the GUI speaks, and no files are made unless logging is asked for
 // (the Log option, or "log" on the command line).
-int uci_main(int argc, char **argv) {
+int uci_main(int argc, char **argv, bool answer_uci_first) {
   initialize_tables();
   verbosity_level = -1; // the console's texts are not part of the protocol
   ansi = 0;
@@ -516,7 +524,7 @@ int uci_main(int argc, char **argv) {
   wtm = 1;
   move_number = 1;
   last_irreversible_move = -1;
-  book_file = fopen("book.bin", "rb");
+  open_book_file();
   options_reset(book_file != nullptr);
   for (int i = 1; i < argc; i++) {
     if (std::strcmp(argv[i], "log") == 0) {
@@ -524,6 +532,7 @@ int uci_main(int argc, char **argv) {
       start_log();
     }
   }
+  if (answer_uci_first) pending.push_back("uci");
   while (true) {
     std::string line;
     if (!pending.empty()) {

@@ -79,4 +79,4 @@ int hashfull_permille();
 
 // session.cpp
 bool uci_requested(int argc, char **argv);
-int uci_main(int argc, char **argv);
+int uci_main(int argc, char **argv, bool answer_uci_first = false);

@@ -12,6 +12,7 @@
 #include "search/search.h"
 #include "strong/strong.h"
 #include "time/time.h"
+#include "uci/uci.h"
 #include "xboard/xboard.h"
 
 namespace {
@@ -254,6 +255,25 @@ int command_xboard(int, const char *) {
   // From the command line too, the rest of the run reads the protocol from the standard input.
   command_line_words = 0;
   xboard_main();
+}
+
+// Leaves the console for the UCI protocol (the word typed at the prompt; the command line and
+// a GUI's first word are caught at start-up): as for xboard, the files this run has opened and
+// not yet written a move to are removed.
+int command_uci(int, const char *) {
+  if (recorded_half_moves() == 0) {
+    if (log_file) fclose(log_file);
+    if (history_file) fclose(history_file);
+    log_file = history_file = nullptr;
+    char name[32];
+    snprintf(name, sizeof(name), "log.%d", log_id);
+    remove(name);
+    snprintf(name, sizeof(name), "game.%d", log_id);
+    remove(name);
+  }
+  command_line_words = 0;
+  printf("\n");
+  exit(uci_main(0, nullptr, true));
 }
 
 // Sets the kibitz or whisper level.
@@ -616,6 +636,7 @@ const command commands[] = {
     {"time", command_time, always},
     {"trace", command_trace, always},
     {"undo", command_undo, not_while_searching},
+    {"uci", command_uci, not_while_searching},
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},

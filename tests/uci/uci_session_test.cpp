@@ -354,6 +354,21 @@ TEST_F(UciSession, UciAsTheFirstWordReadSwitchesTheMode) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+TEST_F(UciSession, UciTypedAtTheConsoleSwitchesAndLeavesNoFiles) {
+  client = std::make_unique<UciClient>(dir, std::vector<std::string>{});
+  client->send("sd 3");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(client->handshake(&lines));
+  bool named = false;
+  for (const std::string &line : lines) named |= line.compare(0, 14, "id name Quorel") == 0;
+  EXPECT_TRUE(named);
+  client->send("position startpos moves e2e4");
+  EXPECT_TRUE(board_of(start_fen, {"e2e4"}).is_legal(client->go("go depth 2").best));
+  client->send("quit");
+  EXPECT_EQ(client->session().finish(), 0);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
 TEST_F(UciSession, QuitAndTheEndOfInputEndASearch) {
   {
     UciClient &c = start();
