@@ -213,6 +213,7 @@ int strong_iterate(int wtm) {
   poll_interval = nodes_between_time_checks < 4096 ? nodes_between_time_checks : 4096;
   if (poll_interval < 1) poll_interval = 1;
   next_time_check = poll_interval;
+  if (search_node_limit && next_time_check > search_node_limit) next_time_check = search_node_limit;
   root_count = static_cast<int>(last[1] - first[1]);
   if (root_count > root_list_size) root_count = root_list_size;
   for (int i = 0; i < root_count; i++) {

@@ -425,6 +425,9 @@ void go_command(const std::vector<uci_word> &words, size_t first) {
     if (limits.depth == 0 || plies < limits.depth) limits.depth = plies < 64 ? plies : 64;
   }
   limits.nodes = run.go.nodes;
+  // A small node limit is checked from its start (the first check comes after this many nodes).
+  if (limits.nodes > 0 && limits.nodes < nodes_between_time_checks)
+    nodes_between_time_checks = static_cast<int>(limits.nodes > 1 ? limits.nodes - 1 : 1);
   limits.infinite = !run.go.ponder; // the session's poll keeps the time, to the millisecond
   limits.ponder = run.go.ponder;
   // The book plays at once, outside analysis and when the root moves are not chosen.
