@@ -81,7 +81,7 @@ search_result engine_search(const search_limits &limits) {
   int saved_depth = search_depth, saved_time = search_time_limit;
   search_depth = limits.depth;
   search_time_limit = 0;
-  search_time_tenths = limits.infinite ? INT_MAX / 4 : limits.time;
+  move_time_tenths = limits.infinite ? INT_MAX / 4 : limits.time;
   search_node_limit = limits.nodes;
   pondering = limits.ponder;
   thinking = !limits.ponder;
@@ -90,7 +90,7 @@ search_result engine_search(const search_limits &limits) {
   thinking = pondering = 0;
   search_depth = saved_depth;
   search_time_limit = saved_time;
-  search_time_tenths = 0;
+  move_time_tenths = 0;
   search_node_limit = 0;
 
   search_result result;

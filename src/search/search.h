@@ -218,7 +218,6 @@ int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band);
 
 // ponder.cpp, interupt.cpp
 extern int word_waiting; // 1 when input holds a word that stopped the ponder search
-extern void (*search_input_hook)(); // a front end's reader of input during a search, or null
 int ponder(int wtm);
 int check_input();
 int input_can_interrupt();

@@ -32,8 +32,8 @@ namespace strong {
 
 namespace {
 
-int soft_limit = 0; // tenths: no new iteration starts past it (scaled by the search's state)
-int hard_limit = 0; // tenths: the search stops at once
+int soft_limit = 0; // tenths on the program's clock: no iteration starts past it (scaled)
+int hard_limit = 0; // tenths on the program's clock: the search stops at once
 
 int root_moves[root_list_size];
 int root_count = 0;
@@ -42,23 +42,36 @@ long long root_nodes[root_list_size]; // nodes below each root move this iterati
 int best_line[max_ply]; // the line to play: from the last iteration or a better move since
 int best_line_length = 0;
 
-// Sets both limits from the allotment time_set made: a fixed time per move is never passed;
-// otherwise the search may run past the target up to a share of what is left on the clock.
+// Sets the limits of the program's own clock from the allotment time_set made: the search may
+// run past the target up to a share of what is left, and starts no iteration past seven tenths
+// of the target (a third of that for an easy move).
 void set_limits() {
-  if (search_time_limit) {
-    hard_limit = time_limit;
-    soft_limit = static_cast<int>(time_limit * 6LL / 10);
-  } else {
-    // In 64 bits: an endless search's limit would overflow.
-    soft_limit = static_cast<int>(time_limit * 7LL / 10);
-    long long cap = 10LL * tc_time_remaining / 3;
-    long long hard = 3LL * time_limit;
-    if (hard > cap) hard = cap;
-    if (hard < time_limit) hard = time_limit;
-    hard_limit = static_cast<int>(hard);
-  }
-  if (easy_move) soft_limit /= 3;
-  if (soft_limit < 1) soft_limit = 1;
+  // In 64 bits: an endless search's limit would overflow.
+  soft_limit = static_cast<int>(time_limit * 7LL / 10);
+  long long cap = 10LL * tc_time_remaining / 3;
+  long long hard = 3LL * time_limit;
+  if (hard > cap) hard = cap;
+  if (hard < time_limit) hard = time_limit;
+  hard_limit = static_cast<int>(hard);
+}
+
+// Tells whether the clock stops this search at all: not while pondering, nor at a fixed depth
+// unless a front end set a hard limit beside it.
+bool timed() { return !pondering && (!search_depth || move_time_tenths); }
+
+// The limits now. A fixed time per move ("st") is used whole and a front end's limit for the
+// move is never passed (no iteration starts past seven tenths of it). Both follow time_limit,
+// which a front end may move during the search (a ponder search become the program's own);
+// the clock reads whole tenths, so a reading may lag by one and the search stops a tenth early.
+int hard_limit_now() {
+  if (search_time_limit || move_time_tenths) return time_limit > 1 ? time_limit - 1 : time_limit;
+  return hard_limit;
+}
+int soft_limit_now() {
+  int soft = move_time_tenths ? static_cast<int>(time_limit * 7LL / 10)
+             : search_time_limit ? hard_limit_now() : soft_limit;
+  if (easy_move) soft /= 3;
+  return soft > 1 ? soft : 1;
 }
 
 int elapsed() { return get_time(time_type) - start_time; }
@@ -132,7 +145,7 @@ int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
     line_move[1] = move;
     current_move[1] = move;
     int v;
-    if (i == 0) {
+    if (i == 0 || !on(use_pvs)) {
       v = -search(-beta, -alpha, depth - 1, 2, !wtm, true);
     } else {
       v = -search(-alpha - 1, -alpha, depth - 1, 2, !wtm, true);
@@ -189,8 +202,7 @@ void order_root_moves() {
 } // namespace
 
 bool hard_limit_reached() {
-  if (search_depth || pondering) return false;
-  if (elapsed() < hard_limit) return false;
+  if (!timed() || elapsed() < hard_limit_now()) return false;
   time_abort = 1;
   return true;
 }
@@ -208,6 +220,7 @@ int strong_iterate(int wtm) {
   table_new_search();
   clear_ordering();
   prepare_reductions();
+  read_techniques();
   set_game_history();
   set_limits();
   poll_interval = nodes_between_time_checks < 4096 ? nodes_between_time_checks : 4096;
@@ -222,11 +235,11 @@ int strong_iterate(int wtm) {
   }
   best_line[0] = root_moves[0];
   best_line_length = 1;
-  int value = 0, last_value = 0, stable = 0, completed = 0;
+  int value = 0, last_value = 0, previous_value = 0, stable = 0, completed = 0;
   double instability = 0;
   for (iteration_depth = 1; iteration_depth <= 64; iteration_depth++) {
     int delta = 25, alpha = -infinity, beta = infinity;
-    if (iteration_depth >= 5 && std::abs(last_value) < mate_bound) {
+    if (on(use_aspiration) && iteration_depth >= 5 && std::abs(last_value) < mate_bound) {
       alpha = last_value - delta;
       beta = last_value + delta;
     }
@@ -270,8 +283,10 @@ int strong_iterate(int wtm) {
     stable = same_move(root_moves[0], first_move) ? stable + 1 : 0;
     double factor = 1.0 + 0.5 * instability;
     if (failed_low) factor *= 1.5;
+    if (iteration_depth > 1 && value < previous_value - 30) factor *= 1.3;
+    previous_value = value;
     if (stable >= 6) factor *= 0.7;
-    if (!search_depth && !pondering && elapsed() >= soft_limit * factor) break;
+    if (timed() && elapsed() >= soft_limit_now() * factor) break;
   }
   if (iteration_depth > 64) iteration_depth = 64;
   // The line to play, as the classic search leaves it.

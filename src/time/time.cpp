@@ -24,7 +24,6 @@ int tc_safety_margin = 0;
 int tc_time_remaining_opponent = 0;
 int search_time_limit = 0;
 int move_time_tenths = 0;
-int search_time_tenths = 0;
 int time_limit = 0;
 int easy_move = 0;
 int start_time = 0;
@@ -99,8 +98,6 @@ void time_set() {
   long long surplus = 0, limit;
   if (move_time_tenths) {
     limit = move_time_tenths;
-  } else if (search_time_tenths) {
-    limit = search_time_tenths;
   } else if (search_time_limit) {
     limit = 10LL * search_time_limit;
   } else if (tc_sudden_death == 1 || tc_moves_remaining <= 0) {
@@ -133,7 +130,7 @@ void time_set() {
 int time_check() {
   if (pondering || (search_depth && !move_time_tenths)) return 0;
   long long elapsed = static_cast<long long>(get_time(time_type)) - start_time;
-  bool fixed = search_time_limit || move_time_tenths || search_time_tenths;
+  bool fixed = search_time_limit || move_time_tenths;
   if (easy_move && !fixed) {
     if (elapsed < time_limit / 3) return 0;
   } else if (elapsed < time_limit) {

@@ -18,7 +18,6 @@ extern int tc_time_remaining_opponent; // seconds left on the opponent's clock (
 extern int search_time_limit;          // fixed seconds per move ("st"), 0 none; default 0
 extern int move_time_tenths;           // a front end's hard limit for the move, tenths, 0 none;
                                        // it applies with a depth limit too; default 0
-extern int search_time_tenths;         // fixed tenths for the next search (a front end's), 0 none
 extern int time_limit;                 // target time of the current search, tenths; set by time_set
 extern int easy_move;                  // one root move stands out: the target is cut to a third; 0
 extern int start_time;                 // clock reading when the current search began, tenths

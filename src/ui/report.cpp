@@ -99,7 +99,7 @@ void console_statistics(const statistics_report &r) {
   print(4, "              time:%s  cpu:%d%%  n:%lld  e:%lld  h:%d%% %d%% %d%% nps:%d\n",
         display_time(static_cast<unsigned>(r.elapsed)), r.cpu_load, r.nodes, r.evaluations,
         static_cast<int>(100LL * r.transposition_hashes / nodes),
-        static_cast<int>(100LL * r.pawn_hashes / r.evaluations),
+        static_cast<int>(100LL * r.pawn_hashes / (r.evaluations > 0 ? r.evaluations : 1)),
         static_cast<int>(100LL * r.king_hashes / (r.king_probes > 0 ? r.king_probes : 1)),
         r.nodes_per_second);
   print(4, "              hashes:%d%% %d%% %d%%  usage:w%d%% b%d%%  maxd:%d\n",

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "make/make.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ int set_board_text(const char *text) {
   record.w_castle = w_castle;
   record.b_castle = b_castle;
   record.enpassant_target = enpassant >= 0 ? set_mask[enpassant] : 0;
+  record.fifty_moves = halfmove_clock;
   set_chess_bit_boards(&record);
   if (const char *problem = position_problem(record, side)) {
     last_irreversible_move = saved_last;
@@ -204,13 +206,8 @@ int set_board_text(const char *text) {
   agreed_result[0] = 0;
   display_chess_board(stdout, position[0]);
 
-  // The repetition list restarts; with black to move a placeholder keeps its parity.
-  if (wtm) {
-    last_irreversible_move = -1;
-  } else {
-    last_irreversible_move = 0;
-    repetition_list[0] = 0;
-  }
+  // The repetition list restarts from the position set.
+  restart_repetition_list(wtm);
   return 1;
 }
 
