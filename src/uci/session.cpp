@@ -29,11 +29,9 @@ bool tables_ready = false; // the hash tables have the size the Hash option asks
 
 constexpr size_t longest_line = 1 << 20; // characters kept of one input line
 
-bool input_over = false; // the standard input has ended
-
 // Reads the next line of the standard input through the input layer, without its line end
-// (and a carriage return before it); a line longer than longest_line keeps its start. Returns
-// false, and notes the end of the input, when nothing is left.
+// (and a carriage return before it); a line longer than longest_line keeps its start. With
+// logging on, the log gets it. Returns false at the end of the input.
 bool read_protocol_line(std::string *line) {
   line->clear();
   bool any = false;
@@ -42,8 +40,11 @@ bool read_protocol_line(std::string *line) {
     if (c == '\n') break;
     if (line->size() < longest_line) line->push_back(static_cast<char>(c));
   }
-  if (!any) input_over = true;
   if (!line->empty() && line->back() == '\r') line->pop_back();
+  if (any && log_file) {
+    fprintf(log_file, "-> %s\n", line->c_str());
+    fflush(log_file);
+  }
   return any;
 }
 
@@ -262,9 +263,11 @@ void send_info(const std::string &line) {
 void uci_search_line(const line_report &r) {
   if (r.kind == line_best || r.kind == line_iteration) {
     if (r.line && r.shown > 0) send_info(info_line(r.depth, r.score, 0, r.line->path + 1, r.shown));
-    // A finished iteration past most of the target would not finish another one in time.
+    // No new iteration past the target (the classic search's rule), or past seven tenths of
+    // it for the strong search, whose iterations would not finish in time (its own rule).
+    long long share = search_kind == search_strong ? 7 : 10;
     if (r.kind == line_iteration && run.timed && !run.fixed && !pondering &&
-        since(run.clocked) * 10 >= run.time.target_ms * 6)
+        since(run.clocked) * 10 >= run.time.target_ms * share)
       engine_stop();
   } else if (r.move) {
     send_info(info_line(r.depth, r.score, r.kind == line_fail_high ? 1 : -1, &r.move, 1));
@@ -364,10 +367,6 @@ void uci_poll() {
       engine_stop();
       return;
     }
-    if (log_file) {
-      fprintf(log_file, "-> %s\n", line.c_str());
-      fflush(log_file);
-    }
     line_during_search(line);
   }
 }
@@ -380,10 +379,6 @@ void wait_for_stop() {
     if (!read_protocol_line(&line)) {
       run.quit = true;
       return;
-    }
-    if (log_file) {
-      fprintf(log_file, "-> %s\n", line.c_str());
-      fflush(log_file);
     }
     line_during_search(line);
   }
@@ -543,9 +538,6 @@ int uci_main(int argc, char **argv, bool answer_uci_first) {
       pending.pop_front();
     } else if (!read_protocol_line(&line)) {
       break;
-    } else if (log_file) {
-      fprintf(log_file, "-> %s\n", line.c_str());
-      fflush(log_file);
     }
     if (!handle_line(line)) break;
   }

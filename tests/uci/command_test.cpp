@@ -173,11 +173,11 @@ TEST(UciOptions, ValuesAreValidated) {
 }
 
 TEST(UciOptions, HashMegabytesMapOntoTableSizes) {
-  // Three 8-byte words an entry: the largest power of two of entries that fits.
-  EXPECT_EQ(hash_log_size(1), 15);    // 32768 entries, 768 KB
-  EXPECT_EQ(hash_log_size(64), 21);   // 2 M entries, 48 MB
-  EXPECT_EQ(hash_log_size(1024), 25); // 32 M entries, 768 MB
-  EXPECT_EQ(hash_log_size(1536), 26); // the largest the hash command takes
+  // 40 bytes an entry (both searches' tables): the largest power of two of entries that fits.
+  EXPECT_EQ(hash_log_size(1), 14);    // 16384 entries, 640 KB
+  EXPECT_EQ(hash_log_size(64), 20);   // 1 M entries, 40 MB
+  EXPECT_EQ(hash_log_size(1024), 24); // 16 M entries, 640 MB
+  EXPECT_EQ(hash_log_size(1536), 25); // 32 M entries, 1280 MB
 }
 
 } // namespace
