@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "support/tables.h"
 #include "uci/referee_board.h"
 #include "uci/uci_client.h"
@@ -63,15 +65,21 @@ TEST_P(UciGame, AWholeGameOnTheClockWithEveryMoveChecked) {
       if (!moves.empty()) position += " moves";
       for (const std::string &m : moves) position += " " + m;
       client.send(position);
+      long long waited = runqueue_wait_ms(client.session().pid()) + runqueue_wait_ms(getpid());
       GoAnswer a = client.go("go wtime " + std::to_string(clock_ms[1]) + " btime " +
                              std::to_string(clock_ms[0]) + " winc " +
                              std::to_string(increment_ms) + " binc " +
                              std::to_string(increment_ms));
       ASSERT_FALSE(a.best.empty()) << "no bestmove after ply " << moves.size() << ":\n"
                                    << client.session().tail();
+      // The clock is charged with the time the answer took, less what a busy machine kept
+      // the program or this client waiting for a processor.
+      waited = runqueue_wait_ms(client.session().pid()) + runqueue_wait_ms(getpid()) - waited;
+      long long charged = a.elapsed_ms - waited > 0 ? a.elapsed_ms - waited : 0;
       long long &own = clock_ms[program_white ? 1 : 0];
-      ASSERT_LE(a.elapsed_ms, own) << "lost on time at ply " << moves.size();
-      own += increment_ms - a.elapsed_ms;
+      ASSERT_LE(charged, own) << "lost on time at ply " << moves.size() << " (" << a.elapsed_ms
+                              << " ms, " << waited << " ms of them waiting)";
+      own += increment_ms - charged;
       ASSERT_TRUE(board.is_legal(a.best)) << "illegal bestmove " << a.best << " at ply "
                                           << moves.size() << "\n"
                                           << client.session().tail();

@@ -190,19 +190,19 @@ TEST_F(UciSession, GoDepthNodesAndMovetimeAreKept) {
   EXPECT_LE(most, 20000);
 
   // The program's own count of the time, in its last info line, is kept to a few
-  // milliseconds. A busy machine can hold the program back now and then, so the best of three
-  // tries counts; a program that keeps the time badly misses it every time.
+  // milliseconds, beside the time a busy machine kept it waiting for a processor (the
+  // scheduler's count of it, where the system gives one).
   for (long long ms : {50LL, 200LL}) {
-    long long closest = -1;
     for (int attempt = 0; attempt < 3; attempt++) {
+      long long waited_before = runqueue_wait_ms(c.session().pid());
       GoAnswer timed = c.go("go movetime " + std::to_string(ms));
+      long long waited = runqueue_wait_ms(c.session().pid()) - waited_before;
       EXPECT_TRUE(board_of(start_fen, {"e2e4", "c7c5"}).is_legal(timed.best));
       ASSERT_FALSE(timed.lines.empty());
       long long used = field(timed.lines.back(), "time");
       EXPECT_GE(used, ms - 5) << "movetime " << ms;
-      if (closest < 0 || used < closest) closest = used;
+      EXPECT_LE(used, ms + 10 + waited) << "movetime " << ms << ", kept waiting " << waited;
     }
-    EXPECT_LE(closest, ms + 25) << "movetime " << ms;
   }
   // A clock: well inside what is left.
   GoAnswer clock = c.go("go wtime 1000 btime 1000 winc 10 binc 10");
