@@ -183,6 +183,7 @@ struct running_search {
   bool quit = false;           // "quit" or the end of the input
   long long last_progress = -1; // ms of the last currmove line
   std::string last_info;       // the last info line sent, not repeated
+  int depth = 0;               // the deepest iteration a line was reported from
   int root_wtm = 1;            // the side to move at the root
 };
 
@@ -261,6 +262,7 @@ void send_info(const std::string &line) {
 // The search's lines: a new best line or a finished iteration with its moves, a fail high as
 // a lower bound and a fail low as an upper bound on the root move concerned.
 void uci_search_line(const line_report &r) {
+  if (r.depth > run.depth) run.depth = r.depth;
   if (r.kind == line_best || r.kind == line_iteration) {
     if (r.line && r.shown > 0) send_info(info_line(r.depth, r.score, 0, r.line->path + 1, r.shown));
     // No new iteration past the target (the classic search's rule), or past seven tenths of
@@ -442,7 +444,7 @@ void go_command(const std::vector<uci_word> &words, size_t first) {
   int line[2] = {result.move, result.reply};
   run.last_info.clear();
   if (!result.from_book)
-    send_info(info_line(result.depth > 0 ? result.depth : 1, result.score, 0, line,
+    send_info(info_line(run.depth > 0 ? run.depth : 1, result.score, 0, line,
                         result.reply ? 2 : 1, position[0]));
   std::string best = "bestmove " + coordinate_text(result.move);
   if (result.reply) best += " ponder " + coordinate_text(result.reply);
