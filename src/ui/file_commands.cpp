@@ -97,7 +97,8 @@ int command_xboard(int, const char *) {
 int command_uci(int, const char *) {
   drop_unused_game_files();
   command_line_words = 0;
-  exit(uci_main(0, nullptr));
+  printf("\n");
+  exit(uci_main(0, nullptr, true));
 }
 
 // Runs the test suite in the file named.
