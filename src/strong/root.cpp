@@ -67,7 +67,7 @@ int hard_limit_now() {
   return hard_limit;
 }
 int soft_limit_now() {
-  int soft = move_time_tenths ? time_limit * 7 / 10
+  int soft = move_time_tenths ? static_cast<int>(time_limit * 7LL / 10)
              : search_time_limit ? hard_limit_now() : soft_limit;
   if (easy_move) soft /= 3;
   return soft > 1 ? soft : 1;

@@ -21,6 +21,7 @@
 #include "search/engine.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
 #include "ui/ui.h"
 
@@ -496,6 +497,15 @@ void command_memory(const std::string &rest) {
 void command_ignored(const std::string &) {
 }
 
+// "option NAME=VALUE": the search the program uses (Search=strong or Search=classic); other
+// names are not the program's and are ignored.
+void command_option(const std::string &rest) {
+  size_t equals = rest.find('=');
+  std::string name = rest.substr(0, equals), value;
+  if (equals != std::string::npos) value = rest.substr(equals + 1);
+  if (name == "Search") set_search_kind(value.c_str());
+}
+
 void command_quit(const std::string &) {
   exit(0);
 }
@@ -561,7 +571,7 @@ const xboard_command commands[] = {
     {"memory", command_memory, takes_any_time},
     {"cores", command_ignored, takes_any_time},
     {"egtpath", command_ignored, takes_any_time},
-    {"option", command_ignored, takes_any_time},
+    {"option", command_option, takes_any_time},
 };
 
 // Finds a command by its whole name.
@@ -814,6 +824,7 @@ void xboard_main() {
   audible_alarm = "";
   ansi = 0;
   do_ponder = 0;
+  set_search_kind("strong");
   reports = report_hooks{};
   reports.poll = search_input;
   reports.search_line = thinking_line;
