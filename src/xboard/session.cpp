@@ -68,15 +68,43 @@ struct search_run {
 
 search_run run;
 
-// Writes a protocol line and flushes it.
+FILE *session_log = nullptr; // log.N of the session when asked for ("log on"), else null
+
+// Writes a protocol line and flushes it (and into the session's log, after "<- ").
 void send(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void send(const char *format, ...) {
   va_list args;
   va_start(args, format);
+  if (session_log) {
+    va_list copy;
+    va_copy(copy, args);
+    fputs("<- ", session_log);
+    vfprintf(session_log, format, copy);
+    fputc('\n', session_log);
+    fflush(session_log);
+    va_end(copy);
+  }
   vprintf(format, args);
   va_end(args);
   putchar('\n');
   fflush(stdout);
+}
+
+// Notes a line read in the session's log, after "-> ".
+void log_input(const std::string &line) {
+  if (!session_log) return;
+  fprintf(session_log, "-> %s\n", line.c_str());
+  fflush(session_log);
+}
+
+// Starts the session's log in the first free log.N; says so when none is free.
+void start_session_log() {
+  if (session_log) return;
+  int id = free_log_id(1);
+  char name[32];
+  snprintf(name, sizeof(name), "log.%d", id);
+  if (id) session_log = fopen(name, "w");
+  if (!session_log) send("telluser no log: log.1 to log.299 are in use or cannot be written");
 }
 
 // Returns the coordinate text of a move with a lower-case promotion letter (e7e8q).
@@ -110,6 +138,7 @@ bool read_input_line(std::string *line) {
     if (line->size() < longest_line) line->push_back(static_cast<char>(c));
   }
   if (!line->empty() && line->back() == '\r') line->pop_back();
+  log_input(*line);
   return true;
 }
 
@@ -506,6 +535,18 @@ void command_option(const std::string &rest) {
   if (name == "Search") set_search_kind(value.c_str());
 }
 
+// "log on" writes the session into log.N from now on, "log off" ends it.
+void command_log(const std::string &rest) {
+  if (rest == "on") {
+    start_session_log();
+  } else if (rest == "off") {
+    if (session_log) fclose(session_log);
+    session_log = nullptr;
+  } else {
+    send("Error (bad arguments): log %s", rest.c_str());
+  }
+}
+
 void command_quit(const std::string &) {
   exit(0);
 }
@@ -572,6 +613,7 @@ const xboard_command commands[] = {
     {"cores", command_ignored, takes_any_time},
     {"egtpath", command_ignored, takes_any_time},
     {"option", command_option, takes_any_time},
+    {"log", command_log, takes_any_time},
 };
 
 // Finds a command by its whole name.
@@ -701,19 +743,15 @@ void handle_line_in_search(const std::string &line) {
 void search_input() {
   while (check_input() && !(abort_search && run.discard)) {
     std::string line;
-    if (!read_input_line(&line)) {
-      // The end of the input: nothing more will come, the program ends after this search.
-      pending.push_back("quit");
-      stop_search(true);
-      return;
-    }
+    if (!read_input_line(&line)) break;
     handle_line_in_search(line);
   }
   // The input has ended (seen by the check itself): nothing more will come, so the program
   // ends now rather than after a long search.
-  if (input_ended() && !run.discard) {
+  // Its own search ends with the move found so far.
+  if (input_ended() && !run.discard && pending.empty()) {
     pending.push_back("quit");
-    stop_search(true);
+    stop_search(run.kind != activity::thinking);
   }
 }
 
@@ -812,6 +850,26 @@ void ponder_and_maybe_move() {
 }
 
 } // namespace
+
+// Tells whether the command line asks for the xboard mode.
+bool xboard_requested(int argc, char **argv) {
+  for (int i = 1; i < argc; i++)
+    if (!strcmp(argv[i], "xboard")) return true;
+  return false;
+}
+
+// Starts the program in xboard mode from the command line: the tables, the book of the folder
+// and nothing else, so that no file is made ("log" on the command line starts the session's
+// log).
+void xboard_start(int argc, char **argv) {
+  verbosity_level = -1;
+  initialize_tables();
+  allocate_hash_tables();
+  open_book_file();
+  for (int i = 1; i < argc; i++)
+    if (!strcmp(argv[i], "log")) start_session_log();
+  xboard_main();
+}
 
 // Runs the xboard mode until "quit" or the end of the input: no prompts, no pictures, every
 // line flushed, no log or game files.
