@@ -239,10 +239,10 @@ int command_input(int from_word, const char *word) {
   return 1;
 }
 
-// Leaves the console for the xboard protocol; the files this run has opened and not yet
+// Leaves the console for the xboard protocol; the files this run has created and not yet
 // written a move to are closed and removed, as an xboard run keeps none.
 int command_xboard(int, const char *) {
-  if (recorded_half_moves() == 0) {
+  if (game_files_new && recorded_half_moves() == 0) {
     if (log_file) fclose(log_file);
     if (history_file) fclose(history_file);
     log_file = history_file = nullptr;
