@@ -40,7 +40,8 @@ struct session_state {
   bool ponder = false;          // "hard": think on the opponent's time
   bool analyzing = false;       // analyze mode
   bool analysis_done = false;   // the analysis of this position ran to its end
-  bool game_over = false;       // the game has ended (by rule, "result" or resigning)
+  bool game_over = false;       // the program plays no more moves in this game: it has
+                                // claimed a result or resigned, or "result" came
   int depth_limit = 0;          // "sd", 0 none
   double move_seconds = 0;      // "st", 0 none
   xboard_level level;           // "level"
@@ -292,15 +293,15 @@ bool opponent_move(const std::string &text) {
     send("Illegal move: %s", text.c_str());
     return false;
   }
-  if (state.game_over && !state.analyzing) {
-    send("Illegal move (the game is over): %s", text.c_str());
-    return false;
-  }
   game_play(move);
   state.analysis_done = false;
+  // Playing on, the program claims the result the move has brought about; in force mode and
+  // in analysis the GUI decides.
   if (const char *result = game_result()) {
-    state.game_over = true;
-    if (!state.analyzing && !state.force_mode) send("%s", result);
+    if (!state.analyzing && !state.force_mode && !state.game_over) {
+      send("%s", result);
+      state.game_over = true;
+    }
   }
   return true;
 }
@@ -326,12 +327,14 @@ void command_force(const std::string &) {
 
 void command_go(const std::string &) {
   state.force_mode = false;
+  state.game_over = false;
   state.program_side = wtm;
   state.analysis_done = false;
 }
 
 void command_playother(const std::string &) {
   state.force_mode = false;
+  state.game_over = false;
   state.program_side = !wtm;
 }
 
@@ -391,13 +394,11 @@ void command_otim(const std::string &rest) {
   }
 }
 
+// A move of the opponent (or of either side in force mode); the program replies in the loop.
 void command_usermove(const std::string &rest) {
   std::string text, more;
   split(rest, &text, &more);
-  if (opponent_move(text) && !state.force_mode && !state.analyzing &&
-      state.program_side == wtm) {
-    // The program replies in the loop.
-  }
+  opponent_move(text);
 }
 
 void command_ping(const std::string &rest) {
@@ -418,7 +419,7 @@ void command_setboard(const std::string &rest) {
     return;
   }
   reset_limits();
-  state.game_over = game_result() != nullptr;
+  state.game_over = false;
 }
 
 // Protocol 1 editing: piece words until ".", silently.
@@ -463,7 +464,7 @@ void command_edit(const std::string &) {
   repetition_list[0] = 0;
   game_start_here();
   reset_limits();
-  state.game_over = game_result() != nullptr;
+  state.game_over = false;
 }
 
 void command_hint(const std::string &) {
@@ -476,7 +477,7 @@ void command_bk(const std::string &) {
 
 void command_undo(const std::string &) {
   if (game_undo()) {
-    state.game_over = game_result() != nullptr;
+    state.game_over = false;
     state.analysis_done = false;
     state.predicted = 0;
   }
@@ -694,10 +695,12 @@ void handle_line_in_search(const std::string &line) {
     return;
   }
   if (word == "hint" || word == "bk") {
-    if (word == "hint")
+    if (word == "hint") {
       send_hint();
-    else
-      send(" (no book display during a search)\n");
+    } else {
+      send(" (no book display during a search)");
+      send("%s", "");
+    }
     return;
   }
   const xboard_command *c = find_command(word);
@@ -898,8 +901,10 @@ void xboard_main() {
       if (!run.discard && !run.stopped) state.analysis_done = true;
       continue;
     }
+    // The program moves when it is its turn and it has a move (after a mate or stalemate it
+    // waits for the GUI).
     if (!state.analyzing && !state.force_mode && !state.game_over && wtm == state.program_side &&
-        pending.empty()) {
+        pending.empty() && has_legal_move(wtm)) {
       think_and_move();
       continue;
     }
