@@ -452,6 +452,7 @@ void command_edit(const std::string &) {
   if (work[60] == -king)
     record.b_castle = (work[56] == -rook ? 2 : 0) + (work[63] == -rook ? 1 : 0);
   record.enpassant_target = 0;
+  record.fifty_moves = 0;
   int saved_last = last_irreversible_move;
   set_chess_bit_boards(&record);
   last_irreversible_move = saved_last;

@@ -383,6 +383,24 @@ TEST_F(XboardSession, RepetitionIsADraw) {
   EXPECT_EQ(line_starting(""), "1/2-1/2 {Draw by repetition}");
 }
 
+TEST_F(XboardSession, FiftyMovesWithoutACaptureOrAPawnMoveIsADraw) {
+  start();
+  send("new");
+  send("force");
+  // The FEN's half-move clock counts: one more quiet move makes a hundred.
+  send("setboard 4k3/8/8/8/8/8/4P3/R3K3 b - - 99 80");
+  send("playother"); // the program plays White
+  send("usermove e8d8");
+  EXPECT_EQ(line_starting(""), "1/2-1/2 {Draw by 50 move rule}");
+  // A pawn move resets the count.
+  send("new");
+  send("force");
+  send("setboard 4k3/8/8/8/8/8/4P3/R3K3 w - - 99 80");
+  send("usermove e2e4");
+  send("usermove e8d8");
+  EXPECT_EQ(sync(), "");
+}
+
 TEST_F(XboardSession, EditIsSilent) {
   start();
   send("new");
