@@ -54,10 +54,12 @@ void main_loop();
 int free_log_id(int from);
 int last_log_id();
 int open_game_files(int id, int continuing);
+int game_file_named(const char *name);
 void initialize_tables();
 int parse_int(const char *text);
 [[noreturn]] void end_program();
 void write_game_record(int half_move, const char *text);
+void end_game_records(int half_moves);
 
 // option.cpp
 int option(const char *text);
@@ -87,6 +89,7 @@ void edit();
 
 // resign.cpp
 int repetition_draw(int wtm);
+int fifty_move_draw(int wtm);
 int resign_now(int score);
 int has_legal_move(int wtm);
 const char *mate_result(int wtm);
@@ -98,6 +101,7 @@ int read_game_record(int half_move, char *text, int size);
 void history_list();
 int save_game(int from_word, const char *word);
 int read_game(int from_word, const char *word);
+int continue_game();
 int reset_game(int from_word, const char *word);
 int force_move(int from_word, const char *word);
 int review_game(int from_word);
