@@ -47,7 +47,6 @@ struct session_state {
   xboard_level level;           // "level"
   int own_clock = 30000;        // "time", centiseconds
   int opponent_clock = 30000;   // "otim", centiseconds
-  int own_moves = 0;            // the program's moves since the clock was set
   int pending_memory = 0;       // "memory" received during a search, applied after it; 0 none
   int predicted = 0;            // the reply expected to the program's last move, 0 none
 };
@@ -171,24 +170,26 @@ void apply_memory(int megabytes) {
   if (log_size != log_hash_table_size) hash_resize(log_size);
 }
 
-// Sets the engine's clock globals for the search about to start and returns its time target
-// in tenths: a share of the time left before the next control (or of the whole clock), with
-// the increment, never more than the clock can spare. A fixed time per move gives that time.
+// Returns the time target of the program's search about to start, in tenths: a share of the
+// time left before the next control (or of the whole clock), with the increment, never more
+// than the clock can spare. A fixed time per move gives that time, less a tenth.
 int time_target() {
   if (state.move_seconds > 0) {
     int tenths = static_cast<int>(state.move_seconds * 10) - 1;
     return tenths < 1 ? 1 : tenths;
   }
   double left = state.own_clock / 10.0; // tenths
+  // The controls count the moves of the game from its start, as the GUI counts them: before
+  // half-move k of the game the side to move has made k / 2 moves.
   int moves_left = 30;
-  if (state.level.moves > 0) moves_left = state.level.moves - state.own_moves % state.level.moves;
+  if (state.level.moves > 0) moves_left = state.level.moves - game_length() / 2 % state.level.moves;
   double increment = state.level.increment_seconds * 10;
   // A reserve for the moves after this one and for the delay of the pipes.
   double reserve = 3 + left / 20;
   double spare = left - reserve;
   if (spare < 1) spare = 1;
   double target = spare / moves_left + increment * 0.8;
-  double cap = moves_left == 1 ? spare * 0.8 : spare / 3;
+  double cap = moves_left == 1 ? spare / 2 : spare / 3;
   if (target > cap) target = cap;
   return target < 1 ? 1 : static_cast<int>(target);
 }
@@ -279,7 +280,6 @@ void answer_draw() {
 
 // Resets what belongs to one game: the program's move count, the prediction, the result.
 void reset_limits() {
-  state.own_moves = 0;
   state.predicted = 0;
   state.game_over = false;
   state.analysis_done = false;
@@ -359,7 +359,6 @@ void command_level(const std::string &rest) {
   }
   state.level = level;
   state.move_seconds = 0;
-  state.own_moves = 0;
   state.own_clock = state.opponent_clock = static_cast<int>(level.base_seconds * 100);
 }
 
@@ -807,7 +806,6 @@ void play_found_move(const search_result &found) {
   std::string text = move_text(found.move);
   game_play(found.move);
   send("move %s", text.c_str());
-  state.own_moves++;
   int used_centiseconds = (get_time(1) - run.start) * 10;
   state.own_clock -= used_centiseconds;
   state.predicted = found.reply;
