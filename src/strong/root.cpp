@@ -46,7 +46,7 @@ int best_line_length = 0;
 // run past the target up to a share of what is left, and starts no iteration past seven tenths
 // of the target (a third of that for an easy move).
 void set_limits() {
-  soft_limit = time_limit * 7 / 10;
+  soft_limit = static_cast<int>(time_limit * 7LL / 10);
   long long cap = 10LL * tc_time_remaining / 3;
   long long hard = 3LL * time_limit;
   if (hard > cap) hard = cap;
