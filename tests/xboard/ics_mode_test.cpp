@@ -48,7 +48,7 @@ TEST_F(IcsMode, TheEditorIsSilent) {
 
 TEST_F(IcsMode, WordsThatAreNoMoves) {
   // Protocol-1 GUIs send these; none may read as a refused move. A move-shaped text that the
-  // program refuses keeps the design's answer.
+  // program refuses is still answered "illegal move.".
   std::string out = run_ics("force\nprotover 2\nrating 2000 1900\npost\nhard\ncomputer\n"
                             "accepted ping\ne2e5\nNf3\ne2e4\nend\n");
   for (const char *word : {"protover", "rating", "post", "hard", "computer", "accepted"})
