@@ -72,7 +72,10 @@ int soft_limit_now() {
   return soft > 1 ? soft : 1;
 }
 
-int elapsed() { return get_time(time_type) - start_time; }
+int elapsed() {
+  int used = get_time(time_type) - start_time;
+  return used > 0 ? used : 0;
+}
 
 // Prints a line of moves from position[1]; moves are made into the records above the root,
 // which no search uses at this point.
@@ -131,6 +134,14 @@ int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
   for (int i = 0; i < root_count; i++) {
     int move = root_moves[i];
     long long before = nodes_searched;
+    if (nodes_searched > noise_level && verbosity_level > 5) {
+      // The root move being searched, overwritten by the next line (console only).
+      char progress[32];
+      snprintf(progress, sizeof(progress), "%d/%d", i + 1, root_count);
+      printf("               %2i   %s%7s   ", iteration_depth, display_time(elapsed()), progress);
+      printf(" %s      \r", output_move(move, 1, wtm));
+      fflush(stdout);
+    }
     make_move(1, move, wtm);
     after_move(1, move);
     line_move[1] = move;
