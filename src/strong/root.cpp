@@ -134,7 +134,7 @@ int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
   for (int i = 0; i < root_count; i++) {
     int move = root_moves[i];
     long long before = nodes_searched;
-    if (nodes_searched > noise_level && verbosity_level > 5) {
+    if (nodes_searched + 1 > noise_level && verbosity_level > 5) { // the root node counts
       // The root move being searched, overwritten by the next line (console only).
       char progress[32];
       snprintf(progress, sizeof(progress), "%d/%d", i + 1, root_count);
