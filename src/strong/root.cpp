@@ -65,9 +65,12 @@ int hard_limit_now() {
   if (search_time_limit || move_time_tenths) return time_limit > 1 ? time_limit - 1 : time_limit;
   return hard_limit;
 }
+// At a fixed time per move the soft limit is the hard one: neither an easy move nor a stable
+// best move shortens it, as for the classic search.
+bool fixed_time() { return search_time_limit && !move_time_tenths; }
 int soft_limit_now() {
-  int soft = move_time_tenths ? time_limit * 7 / 10
-             : search_time_limit ? hard_limit_now() : soft_limit;
+  if (fixed_time()) return hard_limit_now();
+  int soft = move_time_tenths ? time_limit * 7 / 10 : soft_limit;
   if (easy_move) soft /= 3;
   return soft > 1 ? soft : 1;
 }
@@ -292,6 +295,7 @@ int strong_iterate(int wtm) {
     if (iteration_depth > 1 && value < previous_value - 30) factor *= 1.3;
     previous_value = value;
     if (stable >= 6) factor *= 0.7;
+    if (fixed_time() && factor < 1) factor = 1;
     if (timed() && elapsed() >= soft_limit_now() * factor) break;
   }
   if (iteration_depth > 64) iteration_depth = 64;
