@@ -242,7 +242,7 @@ int strong_iterate(int wtm) {
   int value = 0, last_value = 0, previous_value = 0, stable = 0, completed = 0;
   double instability = 0;
   for (iteration_depth = 1; iteration_depth <= 64; iteration_depth++) {
-    int delta = 25, alpha = -infinity, beta = infinity;
+    int delta = 50, alpha = -infinity, beta = infinity;
     if (on(use_aspiration) && iteration_depth >= 5 && std::abs(last_value) < mate_bound) {
       alpha = last_value - delta;
       beta = last_value + delta;
