@@ -6,6 +6,7 @@
 
 #include "evaluate/evaluate.h"
 #include "make/make.h"
+#include "search/report.h"
 #include "strong/internal.h"
 #include "time/time.h"
 #include "ui/ui.h"
@@ -143,8 +144,9 @@ bool poll() {
   nodes_searched++;
   if (nodes_searched >= next_time_check) {
     next_time_check = nodes_searched + poll_interval;
-    if (check_input()) interrupt();
+    if (reports.poll) reports.poll();
     if (hard_limit_reached()) abort_search = 1;
+    if (search_node_limit && nodes_searched >= search_node_limit) time_abort = abort_search = 1;
   }
   return abort_search;
 }

@@ -6,6 +6,7 @@
 
 #include "evaluate/evaluate.h"
 #include "make/make.h"
+#include "search/report.h"
 #include "strong/internal.h"
 #include "strong/strong.h"
 #include "time/time.h"
@@ -80,18 +81,6 @@ int elapsed() {
   return used > 0 ? used : 0;
 }
 
-// Prints a line of moves from position[1]; moves are made into the records above the root,
-// which no search uses at this point.
-void print_moves(int level, const int *moves, int length, int wtm) {
-  int side = wtm;
-  for (int i = 0; i < length && i + 1 < max_ply - 2; i++) {
-    if (i && i % 8 == 0) print(level, "\n%36s", "");
-    print(level, " %s", output_move(moves[i], i + 1, side));
-    make_move(i + 1, moves[i], side);
-    side = !side;
-  }
-}
-
 // Fills the whisper line from the best line.
 void set_whisper(int value, int wtm) {
   whisper_value = value;
@@ -114,21 +103,40 @@ void keep_line() {
   for (int i = 0; i < best_line_length; i++) best_line[i] = pv[1][i + 1];
 }
 
-// A new best line at the root: "depth time score line".
-void report_line(int value, int wtm) {
-  if (nodes_searched <= noise_level && std::abs(value) <= mate_bound) return;
-  print(2, "               %2i   %s", iteration_depth, display_time(elapsed()));
-  print(2, "%s   ", display_evaluation(value));
-  print_moves(2, best_line, best_line_length, wtm);
-  print(2, "   \n");
-  if (whisper) set_whisper(value, wtm);
+// Hands a line of the search to the front end; the console prints it as it prints the classic
+// search's lines ("depth time score line", "++", "--", "depth-> ...").
+void send_line(line_kind kind, int value, int wtm, int move) {
+  if (!reports.search_line) return;
+  static PATH line;
+  line.length = best_line_length < max_ply - 2 ? best_line_length : max_ply - 2;
+  for (int i = 0; i < line.length; i++) line.path[i + 1] = best_line[i];
+  line.from_hash = 0;
+  line_report r;
+  r.kind = kind;
+  r.depth = iteration_depth;
+  r.elapsed = elapsed();
+  r.score = value;
+  r.wtm = wtm;
+  r.move = move;
+  r.line = &line;
+  r.shown = line.length;
+  r.table_tail = 0;
+  r.noisy = nodes_searched > noise_level || std::abs(value) > mate_bound;
+  r.nodes = nodes_searched;
+  reports.search_line(r);
 }
 
-// A root move failed high ("++") or the root failed low ("--").
-void report_bound(const char *mark, int move, int wtm) {
-  if (nodes_searched <= noise_level) return;
-  print(2, "               %2i   %s     %s   ", iteration_depth, display_time(elapsed()), mark);
-  print(2, " %s\n", output_move(move, 1, wtm));
+// A new best line at the root.
+void report_line(int value, int wtm) {
+  send_line(line_best, value, wtm, 0);
+  if (whisper && (nodes_searched > noise_level || std::abs(value) > mate_bound))
+    set_whisper(value, wtm);
+}
+
+// A root move failed high, or the root failed low (shown past noise_level only).
+void report_bound(line_kind kind, int value, int move, int wtm) {
+  if (kind == line_fail_low && nodes_searched <= noise_level) return;
+  send_line(kind, value, wtm, move);
 }
 
 // Searches the root moves in the window; moves a better move to the front of the list.
@@ -177,7 +185,7 @@ int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
     if (v >= beta) {
       best_line[0] = move; // a move that failed high is better than the old best
       best_line_length = 1;
-      report_bound("++", move, wtm);
+      report_bound(line_fail_high, v, move, wtm);
       return v;
     }
     alpha = v;
@@ -257,7 +265,7 @@ int strong_iterate(int wtm) {
       if (value <= alpha) {
         failed_low = 1;
         easy_move = 0;
-        report_bound("--", root_moves[0], wtm);
+        report_bound(line_fail_low, value, root_moves[0], wtm);
         beta = (alpha + beta) / 2;
         alpha = value - delta > -infinity ? value - delta : -infinity;
       } else if (value >= beta) {
@@ -274,12 +282,7 @@ int strong_iterate(int wtm) {
     keep_line();
     completed = 1;
     last_search_value = root_value = last_value = value;
-    if (nodes_searched > noise_level) {
-      print(3, "               %2i-> %s", iteration_depth, display_time(elapsed()));
-      print(3, "%s   ", display_evaluation(value));
-      print_moves(3, best_line, best_line_length, wtm);
-      print(3, "  \n");
-    }
+    if (nodes_searched > noise_level) send_line(line_iteration, value, wtm, 0);
     if (whisper) set_whisper(value, wtm);
     order_root_moves();
     if (search_depth && iteration_depth >= search_depth) break;
