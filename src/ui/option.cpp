@@ -13,6 +13,7 @@
 #include "search/search.h"
 #include "strong/strong.h"
 #include "time/time.h"
+#include "uci/uci.h"
 #include "xboard/xboard.h"
 
 namespace {
@@ -144,7 +145,7 @@ int command_echo(int, const char *) {
 
 // Runs the board editor.
 int command_edit(int, const char *) {
-  edit();
+  if (edit()) record_set_up_position(0);
   return 1;
 }
 
@@ -244,9 +245,9 @@ int command_input(int from_word, const char *word) {
   return 1;
 }
 
-// Leaves the console for the xboard protocol; the files this run has opened and not yet
-// written a move to are closed and removed, as an xboard run keeps none.
-int command_xboard(int, const char *) {
+// Closes and removes the log and game file of this run when no move has been written to them:
+// a protocol run keeps none.
+void drop_unused_game_files() {
   if (recorded_half_moves() == 0) {
     if (log_file) fclose(log_file);
     if (history_file) fclose(history_file);
@@ -257,9 +258,22 @@ int command_xboard(int, const char *) {
     snprintf(name, sizeof(name), "game.%d", log_id);
     remove(name);
   }
-  // From the command line too, the rest of the run reads the protocol from the standard input.
+}
+
+// Leaves the console for the xboard protocol. From the command line too, the rest of the run
+// reads the protocol from the standard input.
+int command_xboard(int, const char *) {
+  drop_unused_game_files();
   command_line_words = 0;
   xboard_main();
+}
+
+// Leaves the console for UCI, when "uci" came after the start (a GUI slower than the start-up's
+// look at the first word); the run ends with the protocol.
+int command_uci(int, const char *) {
+  drop_unused_game_files();
+  command_line_words = 0;
+  exit(uci_main(0, nullptr));
 }
 
 // Sets the kibitz or whisper level.
@@ -323,6 +337,8 @@ int command_log(int from_word, const char *word) {
 // program answers moves again (a GUI sends "force" then "new").
 int command_new(int, const char *) {
   end_game_records(recorded_half_moves());
+  // The opponent's first move of the new game is timed from here.
+  opponent_start_time = get_time(1);
   ponder_move = 0;
   force = 0;
   agreed_result[0] = 0;
@@ -341,6 +357,7 @@ int command_new(int, const char *) {
     log_file = history_file = nullptr;
     printf("log.1 to log.299 are all in use; this game is not logged.\n");
   }
+  record_usual_start();
   return 1;
 }
 
@@ -457,8 +474,9 @@ int command_resign(int from_word, const char *word) {
 
 // Sets the position from a board text on the rest of the line (or after "=").
 int command_setboard(int from_word, const char *word) {
+  // The game starts in the position set: every replay of its record starts there.
   if (!from_word) {
-    set_board();
+    if (set_board()) record_set_up_position(0);
     return 1;
   }
   char text[argument_size];
@@ -467,7 +485,7 @@ int command_setboard(int from_word, const char *word) {
     fprintf(log_file, "%s\n", text);
     fflush(log_file);
   }
-  set_board_text(text);
+  if (set_board_text(text)) record_set_up_position(0);
   return 1;
 }
 
@@ -476,6 +494,19 @@ int command_setboard(int from_word, const char *word) {
 int command_time(int from_word, const char *word) {
   char value[argument_size];
   argument(from_word, word, value);
+  // The whole line is the argument: "time 60 30" is a control, not a clock setting and a move.
+  if (!from_word && value[0]) {
+    char rest[argument_size];
+    read_line(input_stream, rest, sizeof(rest), 1);
+    size_t length = strlen(rest);
+    while (length > 0 && (rest[length - 1] == ' ' || rest[length - 1] == '\t')) rest[--length] = 0;
+    if (rest[0] && strlen(value) + 1 + length < sizeof(value)) {
+      strcat(value, " ");
+      strcat(value, rest);
+    } else if (rest[0]) {
+      value[0] = 0;
+    }
+  }
   if (!strcmp(value, "cpu")) {
     time_choose_clock(0);
   } else if (!strcmp(value, "elapsed")) {
@@ -628,6 +659,7 @@ const command commands[] = {
     {"time", command_time, always},
     {"trace", command_trace, always},
     {"undo", command_undo, not_while_searching},
+    {"uci", command_uci, not_while_searching},
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},
