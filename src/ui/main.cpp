@@ -18,8 +18,9 @@ void initialize(int continuing) {
   // Step 1: tables, each using only those built before it.
   initialize_tables();
 
-  // Step 2: the start position.
+  // Step 2: the start position, the first entry of the repetition list.
   initialize_chess_board(&position[0]);
+  restart_repetition_list(1);
 
   // Step 3: the book, when there is one; its first word is its bucket count.
   open_book_file();
@@ -30,9 +31,7 @@ void initialize(int continuing) {
     int last_used = last_log_id();
     if (last_used > 0) opened = open_game_files(last_used, 1);
     if (opened) {
-      char command[32];
-      snprintf(command, sizeof(command), "read=game.%d", last_used);
-      option(command);
+      continue_game();
     } else {
       if (log_file) fclose(log_file);
       if (history_file) fclose(history_file);

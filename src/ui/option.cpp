@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "evaluate/evaluate.h"
+#include "make/make.h"
 #include "search/search.h"
 #include "strong/strong.h"
 #include "time/time.h"
@@ -214,6 +215,11 @@ int command_input(int from_word, const char *word) {
   char name[argument_size], title[80] = "";
   argument(from_word, word, name);
   if (!from_word && blank_follows(input_stream)) read_line(input_stream, title, sizeof(title), 1);
+  // Commands read from the log would be echoed into it, which is read on for ever.
+  if (name[0] && game_file_named(name)) {
+    printf("%s is in use by this game; not read.\n", name);
+    return 1;
+  }
   FILE *file = name[0] ? fopen(name, "r") : nullptr;
   if (!file) {
     printf("file does not exist.\n");
@@ -316,6 +322,7 @@ int command_log(int from_word, const char *word) {
 // Starts a new game with new log and game files numbered with the next free number; the
 // program answers moves again (a GUI sends "force" then "new").
 int command_new(int, const char *) {
+  end_game_records(recorded_half_moves());
   ponder_move = 0;
   force = 0;
   agreed_result[0] = 0;
@@ -323,7 +330,7 @@ int command_new(int, const char *) {
   initialize_hash_tables();
   wtm = 1;
   move_number = 1;
-  last_irreversible_move = -1;
+  restart_repetition_list(wtm);
   int id = free_log_id(log_id + 1);
   if (!id) id = free_log_id(1);
   if (id) {
@@ -522,6 +529,11 @@ int command_annotate(int from_word, const char *word) {
 int command_test(int from_word, const char *word) {
   char name[argument_size];
   argument(from_word, word, name);
+  // Commands read from the log would be echoed into it, which is read on for ever.
+  if (name[0] && game_file_named(name)) {
+    printf("%s is in use by this game; not read.\n", name);
+    return 1;
+  }
   FILE *file = name[0] ? fopen(name, "r") : nullptr;
   if (!file) {
     printf("file does not exist.\n");

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "board/board.h"
@@ -54,20 +53,13 @@ int file_name_argument(int from_word, const char *word, char *name) {
   return 1;
 }
 
-// Tells whether the file called name is the file open as stream (the same file, whatever the
-// name it was opened by).
-bool same_file(FILE *stream, const char *name) {
-  struct stat open_file, named_file;
-  return stream && fstat(fileno(stream), &open_file) == 0 && stat(name, &named_file) == 0 &&
-         open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
-}
-
 // Sets up the start of every replay: the start position, White to move at move 1.
 void start_replay() {
   ponder_move = 0;
   initialize_chess_board(&position[0]);
   wtm = 1;
   move_number = 1;
+  restart_repetition_list(wtm);
 }
 
 // Plays a move of the side to move in the game position and passes the turn.
@@ -286,7 +278,7 @@ int save_game(int from_word, const char *word) {
   FILE *out = stdout;
   if (name[0]) {
     // Writing over the game file or the log would destroy the record being written out.
-    if (same_file(history_file, name) || same_file(log_file, name)) {
+    if (game_file_named(name)) {
       printf("%s is in use by this game; not written.\n", name);
       return 1;
     }
@@ -334,6 +326,11 @@ int read_game(int from_word, const char *word) {
   bool named = name[0] != 0;
   FILE *source = input_stream;
   if (named) {
+    // Reading the game file or the log would write every move read back into it.
+    if (game_file_named(name)) {
+      printf("%s is in use by this game; not read.\n", name);
+      return 1;
+    }
     source = fopen(name, "r");
     // "read games.pgn 3": the third game of a PGN file.
     int game_number = 1;
@@ -392,6 +389,33 @@ int read_game(int from_word, const char *word) {
   return 1;
 }
 
+// Replays every record of the game file, showing the moves as "read" shows those of a file,
+// and leaves the game after the last: a continued game goes on from there. A record that names
+// no legal move is reported and ends the replay. Returns 1 when every record was replayed.
+int continue_game() {
+  start_replay();
+  long size = 0;
+  if (history_file && fseek(history_file, 0, SEEK_END) == 0) size = ftell(history_file);
+  long count = (size + record_size - 1) / record_size;
+  int replayed = 1;
+  for (int i = 0; i < count && i < INT_MAX; i++) {
+    char text[record_size + 1];
+    if (!read_game_record(i, text, sizeof(text))) break;
+    int move = record_move(text, 1);
+    if (!move) {
+      printf("\nERROR!  move %s is illegal\n", text);
+      replayed = 0;
+      break;
+    }
+    printf("%s ", output_move(move, 0, wtm));
+    if (!wtm && move_number % 8 == 0) printf("\n");
+    play(move);
+  }
+  printf("\n");
+  fflush(stdout);
+  return replayed;
+}
+
 // Takes back the last half_moves half-moves of the game by replaying the game file without
 // them; fewer are taken back when the game has fewer.
 void take_back(int half_moves) {
@@ -416,10 +440,17 @@ int reset_game(int from_word, const char *word) {
     printf("usage:  reset <move number>  (1 or more)\n");
     return 1;
   }
+  long long count = 2LL * (n - 1) + 1 - (wtm ? 1 : 0);
+  // Forward along a line taken back is fine, beyond the records there is nothing to replay.
+  char last_text[record_size + 1];
+  if (count > INT_MAX || (count > 0 && !read_game_record(static_cast<int>(count - 1), last_text,
+                                                         sizeof(last_text)))) {
+    printf("reset: move %d is not in the game record.\n", n);
+    return 1;
+  }
   ponder_move = 0;
   agreed_result[0] = 0;
-  long long count = 2LL * (n - 1) + 1 - (wtm ? 1 : 0);
-  replay(count > INT_MAX ? INT_MAX : static_cast<int>(count), 0);
+  replay(static_cast<int>(count), 0);
   return 1;
 }
 
@@ -462,7 +493,7 @@ int force_move(int from_word, const char *word) {
 }
 
 // Replays the game move by move, showing the board and the evaluation after each and offering
-// the list of root moves; "q" ends the review at the position reached.
+// the list of root moves; "q" ends the review. The game is then where it was before.
 int review_game(int from_word) {
   root_wtm = !wtm;
   if (!from_word) blank_follows(input_stream); // the rest of the command's line
@@ -485,7 +516,10 @@ int review_game(int from_word) {
     printf("display root moves (y/n)?");
     fflush(stdout);
     char answer[word_size];
-    if (read_word(input_stream, answer, sizeof(answer)) == 0 || !strcmp(answer, "q")) break;
+    if (read_word(input_stream, answer, sizeof(answer)) == 0 || !strcmp(answer, "q")) {
+      replay(count, 1);
+      break;
+    }
     if (!strcmp(answer, "y")) {
       // The moves of the side to move: in this position the other side's moves could take a
       // king in check.
@@ -503,7 +537,8 @@ int review_game(int from_word) {
 
 // Replays the game and searches the position before each move of the chosen colours ("w",
 // "b" or both) from move first to move last; the search output is the annotation. The
-// numbers are given on the colours' line as "first" or "first-last".
+// numbers are given on the colours' line as "first" or "first-last". The game is then where it
+// was before.
 int annotate_game(int from_word, const char *word) {
   char colours[word_size] = "";
   int first_move = 1, last_move = move_number;
@@ -541,7 +576,10 @@ int annotate_game(int from_word, const char *word) {
     printf("%s(%d): %s\n", wtm ? "white" : "black", move_number, text);
     bool last_one = !wtm && move_number >= last_move;
     play(move);
-    if (last_one) break;
+    if (last_one) {
+      replay(count, 1);
+      break;
+    }
   }
   fflush(stdout);
   return 1;

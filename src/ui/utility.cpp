@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "book/book.h"
@@ -20,6 +21,14 @@ bool file_exists(const char *name) {
 
 bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Tells whether the file called name is the file open as stream (the same file, whatever the
+// name it was opened by).
+bool same_file(FILE *stream, const char *name) {
+  struct stat open_file, named_file;
+  return stream && fstat(fileno(stream), &open_file) == 0 && stat(name, &named_file) == 0 &&
+         open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
 } // namespace
@@ -75,7 +84,13 @@ int open_game_files(int id, int continuing) {
   return log_file && history_file;
 }
 
-// Builds every precomputed table in start-up order, each from those built before it.
+// Tells whether name is the game file or the log being written, by whatever name.
+int game_file_named(const char *name) {
+  return same_file(history_file, name) || same_file(log_file, name);
+}
+
+// Builds every precomputed table in start-up order, each from those built before it, and makes
+// the console the search's front end.
 void initialize_tables() {
   initialize_zero_masks();
   initialize_population_count();
@@ -84,6 +99,7 @@ void initialize_tables() {
   initialize_attack_boards();
   initialize_pawn_masks();
   initialize_piece_masks();
+  install_console_reports();
 }
 
 // Converts the leading decimal number of text, stopping at the first non-digit (so that a
@@ -103,8 +119,11 @@ int parse_int(const char *text) {
   return static_cast<int>(sign * value);
 }
 
-// Closes the book and the game file, says goodbye and ends the program with status 0.
+// Closes the book and the game file, says goodbye and ends the program with status 0. The
+// game file ends where the game ends: a line taken back, kept meanwhile for "reset" to go
+// forward along, must not come back when the game is continued.
 void end_program() {
+  end_game_records(recorded_half_moves());
   if (book_file) fclose(book_file);
   if (history_file) fclose(history_file);
   book_file = history_file = nullptr;
@@ -121,4 +140,13 @@ void write_game_record(int half_move, const char *text) {
   fseek(history_file, 10L * half_move, SEEK_SET);
   fprintf(history_file, "%10s ", text);
   fflush(history_file);
+}
+
+// Cuts the game file after its first half_moves records (and the blank after the last), where
+// the game now ends.
+void end_game_records(int half_moves) {
+  if (!history_file || half_moves < 0) return;
+  fflush(history_file);
+  if (ftruncate(fileno(history_file), half_moves > 0 ? 10L * half_moves + 1 : 0) != 0)
+    print(0, "the game file could not be cut after move %d.\n", (half_moves + 1) / 2);
 }

@@ -97,4 +97,55 @@ TEST_F(Session, ClockTypeStaysForTheRunningSearch) {
   EXPECT_EQ(program.finish(), 0) << program.tail();
 }
 
+TEST_F(Session, TheGamesOwnFilesAreNotReadAsInput) {
+  // Reading the log being written echoed every word into it, and read it on for ever.
+  for (const char *command : {"input log.1", "test ./log.1", "read game.1", "input ../"}) {
+    std::string line = command;
+    if (line == "input ../") line += dir.filename().string() + "/game.1";
+    ASSERT_EQ(run("sd=1", "e4\n" + line + "\nend\n"), 0) << line;
+    std::string name = line.substr(line.find(' ') + 1);
+    EXPECT_NE(out.find(name + " is in use by this game; not read.\n"), std::string::npos)
+        << line << "\n" << out;
+    EXPECT_LT(fs::file_size(dir / "log.1"), 10000u) << line;
+    fs::remove(dir / "log.1");
+    fs::remove(dir / "game.1");
+  }
+}
+
+TEST_F(Session, MovesTakenBackStayBackWhenTheGameIsContinued) {
+  // The game file kept the records after the position reached, and "c" replayed them.
+  const std::string moves = "ics\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nreset 1\n";
+  struct game_case {
+    const char *after_reset;
+    const char *game_file;
+  } cases[] = {
+      {"d2d4\nd7d5\n", "        d4        d5 "},
+      {"", ""},
+  };
+  for (const game_case &c : cases) {
+    fs::remove(dir / "log.1");
+    fs::remove(dir / "game.1");
+    ASSERT_EQ(run("", moves + c.after_reset + "end\n"), 0) << out;
+    EXPECT_EQ(read_file(dir / "game.1"), c.game_file);
+    ASSERT_EQ(run("c", "history\nend\n"), 0) << out;
+    size_t listing = out.find("    white       black\n");
+    ASSERT_NE(listing, std::string::npos) << out;
+    EXPECT_EQ(out.find("Nf3", listing), std::string::npos) << out;
+  }
+}
+
+TEST_F(Session, ReviewAndAnnotateLeaveTheGameWhereItWas) {
+  // "q" in a review, or an annotation range ending early, left the game at that point: the
+  // later moves vanished from the history.
+  write_file(dir / "game.txt", "1. e4 e5 2. Nf3 Nc6\n");
+  for (const char *command : {"review\nn\nq\n", "annotate w 1-1\n"}) {
+    ASSERT_EQ(run("sd=1", std::string("read game.txt\n") + command + "history\nend\n"), 0) << out;
+    EXPECT_NE(out.find("  1  e4          e5        \n  2  Nf3         Nc6       \n"),
+              std::string::npos)
+        << command << out;
+    fs::remove(dir / "log.1");
+    fs::remove(dir / "game.1");
+  }
+}
+
 } // namespace
