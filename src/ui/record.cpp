@@ -298,7 +298,7 @@ int save_game(int from_word, const char *word) {
   char line[128] = "";
   int count = recorded_half_moves();
   for (int i = 0; i < count; i++) {
-    char text[record_size + 1], number[16];
+    char text[record_size + 2], number[16]; // a full record and the blank after it
     if (!read_game_record(i, text, sizeof(text))) break;
     if (i % 2 == 0) {
       snprintf(number, sizeof(number), "%d. ", i / 2 + 1);
