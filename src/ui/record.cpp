@@ -405,7 +405,7 @@ int save_game(int from_word, const char *word) {
   char line[128] = "";
   int count = recorded_half_moves();
   for (int i = start.first_half_move; i < count; i++) {
-    char text[record_size + 1], number[32];
+    char text[record_size + 2], number[32]; // a full record and the blank after it
     if (!read_game_record(i, text, sizeof(text))) break;
     if (i % 2 == 0 || i == start.first_half_move) {
       snprintf(number, sizeof(number), "%d. %s", i / 2 + 1, i % 2 ? "... " : "");
