@@ -8,7 +8,12 @@ EXCLUDE  ?= slow
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 
-.PHONY: all build configure play test bench sanitize install clean
+# The libFuzzer drivers build with clang in their own folder; FUZZ_SECONDS=n also runs each
+# driver for n seconds on its seed corpus (a copy of it grows under the build folder).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?=
+
+.PHONY: all build configure play test bench sanitize install fuzz clean
 
 all: build
 
@@ -42,5 +47,13 @@ sanitize:
 	$(MAKE) test BUILD=build-sanitize EXCLUDE='slow|perft' \
 	  CMAKE_FLAGS="-DQUOREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DQUOREL_FUZZ=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
+	@if [ -n "$(FUZZ_SECONDS)" ]; then \
+	  tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS); \
+	fi
+
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize $(FUZZ_BUILD)

@@ -1,9 +1,11 @@
 // bench.cpp: perft and search speed on fixed sets of positions; the node counts are signatures.
-// Usage: bench [search depth]
+// Usage: bench [search depth] [classic|strong|both]; the strong search's depth is the depth
+// given plus strong_extra_depth.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/board.h"
 #include "evaluate/evaluate.h"
@@ -28,6 +30,7 @@ const bench_position positions[] = {
 };
 
 constexpr int default_depth = 6;
+constexpr int strong_extra_depth = 4; // the strong search goes deeper for the same work
 
 } // namespace
 
@@ -57,8 +60,11 @@ int main(int argc, char **argv) {
 
   // The search: every bench position to a fixed depth (the first argument, default 6).
   int depth = argc > 1 ? atoi(argv[1]) : default_depth;
-  if (depth < 1 || depth > 30) {
-    fprintf(stderr, "usage: bench [search depth 1-30]\n");
+  const char *which = argc > 2 ? argv[2] : "both";
+  bool classic = !strcmp(which, "classic") || !strcmp(which, "both");
+  bool strong = !strcmp(which, "strong") || !strcmp(which, "both");
+  if (depth < 1 || depth > 30 || !(classic || strong)) {
+    fprintf(stderr, "usage: bench [search depth 1-30] [classic|strong|both]\n");
     return 1;
   }
   allocate_hash_tables();
@@ -90,11 +96,22 @@ int main(int argc, char **argv) {
            seconds, seconds > 0 ? calls / seconds : 0.0, sink);
   }
 
-  printf("search depth %d\n", depth);
-  bench_totals totals = run_search_bench(depth, stdout);
-  double seconds = totals.seconds > 0 ? totals.seconds : 1e-9;
-  printf("Time: %.3f s\n", totals.seconds);
-  printf("Nodes searched: %" PRIu64 "\n", totals.nodes);
-  printf("Nodes/second: %.0f\n", totals.nodes / seconds);
+  if (classic) {
+    printf("search depth %d\n", depth);
+    bench_totals totals = run_search_bench(depth, stdout);
+    double seconds = totals.seconds > 0 ? totals.seconds : 1e-9;
+    printf("Time: %.3f s\n", totals.seconds);
+    printf("Nodes searched: %" PRIu64 "\n", totals.nodes);
+    printf("Nodes/second: %.0f\n", totals.nodes / seconds);
+  }
+  if (strong) {
+    int strong_depth = depth + strong_extra_depth;
+    printf("strong search depth %d\n", strong_depth);
+    bench_totals totals = run_search_bench(strong_depth, stdout, search_strong);
+    double seconds = totals.seconds > 0 ? totals.seconds : 1e-9;
+    printf("Strong time: %.3f s\n", totals.seconds);
+    printf("Strong nodes searched: %" PRIu64 "\n", totals.nodes);
+    printf("Strong nodes/second: %.0f\n", totals.nodes / seconds);
+  }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "book/book.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
 #include "ui/ui.h"
 
@@ -56,11 +57,13 @@ struct bench_totals {
 // Searches every bench position to a fixed depth with the program's default search settings,
 // empty tables and empty history, so that the node count depends on the search alone: it is
 // the search's signature. Prints a line per position to report when given. The settings it
-// changes are put back.
-inline bench_totals run_search_bench(int depth, FILE *report) {
+// changes are put back. kind chooses the search (search_classic or search_strong).
+inline bench_totals run_search_bench(int depth, FILE *report, int kind = search_classic) {
   FILE *saved_book = book_file;
   int saved[] = {verbosity_level, search_depth, search_time_limit, null_move_depth,
-                 selective_search_depth, move_number, thinking, pondering, trace_level};
+                 selective_search_depth, move_number, thinking, pondering, trace_level,
+                 search_kind};
+  search_kind = kind;
   book_file = nullptr;
   verbosity_level = 0;
   search_time_limit = 0;
@@ -85,18 +88,19 @@ inline bench_totals run_search_bench(int depth, FILE *report) {
     memset(&principal_variation, 0, sizeof(principal_variation));
     largest_positional_score = 200;
     last_mate_score = 0;
+    strong_reset();
     search_depth = depth;
     auto start = std::chrono::steady_clock::now();
     iterate(wtm);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (report)
-      fprintf(report, "%2d  nodes %11d  time %7.3f s  %s\n", number, nodes_searched, seconds, fen);
+      fprintf(report, "%2d  nodes %11lld  time %7.3f s  %s\n", number, nodes_searched, seconds, fen);
     totals.nodes += static_cast<uint64_t>(nodes_searched);
     totals.seconds += seconds;
   }
   book_file = saved_book;
   verbosity_level = saved[0], search_depth = saved[1], search_time_limit = saved[2];
   null_move_depth = saved[3], selective_search_depth = saved[4], move_number = saved[5];
-  thinking = saved[6], pondering = saved[7], trace_level = saved[8];
+  thinking = saved[6], pondering = saved[7], trace_level = saved[8], search_kind = saved[9];
   return totals;
 }

@@ -90,6 +90,11 @@ extern BITBOARD rook_attacks[64];     // rank and file on an empty board
 extern BITBOARD queen_attacks[64];    // both of the above
 extern BITBOARD king_attacks[64];     // king moves
 extern int directions[64][64];        // step of the ray from one square to another, 0 if none
+// The eight ray masks side by side, by ray number: +1, +7, +8, +9, -1, -7, -8, -9 (ray
+// number 8 is all empty); entry 64 of each is empty. ray_number gives the number of the ray
+// from one square towards another, 8 when they share no line.
+extern BITBOARD ray_table[9][65];
+extern unsigned char ray_number[64][64];
 
 // Hash keys.
 extern uint64_t w_pawn_random[64];
@@ -113,11 +118,36 @@ extern position_entry position[position_records];  // 0 game, 1 root, 2..128 sea
 extern uint64_t repetition_list[repetition_list_size]; // game keys since the last irreversible move
 extern int last_irreversible_move;                      // index of the last used entry; -1 when empty
 
-// The primitives use the processor's instructions; the *_table twins in boolean.cpp compute the
-// same results with the 16-bit lookup tables and serve as their reference.
+// The primitives compile to single instructions of the baseline x86-64 set, except the
+// population count, which that set lacks: there the processor's instruction is used when it
+// has one (tested once at start-up), else a branch-free count. The *_table twins in
+// boolean.cpp compute the same results with the 16-bit lookup tables and serve as their
+// reference.
+
+// Counts the squares of b with shifts, masks and one multiply; no table, no branch.
+inline int popcnt_portable(BITBOARD b) {
+  b = b - ((b >> 1) & 0x5555555555555555ULL);
+  b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+  b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+extern bool popcnt_instruction; // the processor has popcnt (data.cpp)
 
 // Returns the number of squares in b.
+inline int popcnt(BITBOARD b) {
+  if (popcnt_instruction) {
+    BITBOARD count;
+    __asm__("popcnt %1, %0" : "=r"(count) : "rm"(b) : "cc");
+    return static_cast<int>(count);
+  }
+  return popcnt_portable(b);
+}
+#else
+// Returns the number of squares in b.
 inline int popcnt(BITBOARD b) { return std::popcount(b); }
+#endif
 
 // Returns the lowest-numbered square of b, or 64 when b is empty. Written without a branch on
 // the empty set, so that no compiler path indexes a 64-entry table with a constant 64.
@@ -151,6 +181,7 @@ int check(int ply, int wtm);
 
 // validate.cpp
 void validate_position(int ply, int move);
+const char *position_problem(const position_entry &record, int wtm);
 
 // fen.cpp
 int read_fen(int ply, const char *fen, const char **error);

@@ -1,6 +1,22 @@
 // data.cpp: the board model's global tables and the position records.
 #include "board/board.h"
 
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+#include <cpuid.h>
+
+namespace {
+
+// Asks the processor whether it has the popcnt instruction (CPUID leaf 1, ECX bit 23).
+bool processor_has_popcnt() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_POPCNT);
+}
+
+} // namespace
+
+bool popcnt_instruction = processor_has_popcnt();
+#endif
+
 int population_count[65536];
 int first_ones[65536];
 int last_ones[65536];
@@ -25,6 +41,8 @@ BITBOARD rook_attacks[64];
 BITBOARD queen_attacks[64];
 BITBOARD king_attacks[64];
 int directions[64][64];
+BITBOARD ray_table[9][65];
+unsigned char ray_number[64][64];
 
 uint64_t w_pawn_random[64];
 uint64_t b_pawn_random[64];

@@ -7,7 +7,8 @@
 
 namespace {
 
-uint32_t nseed = 1234567891u;  // generator state of randomz
+constexpr uint32_t first_seed = 1234567891u; // where randomz starts
+uint32_t nseed = first_seed;                 // generator state of randomz
 
 // Tells whether t is one valid step d away from a (no wrap around a board edge).
 bool valid_step(int a, int t, int d) {
@@ -88,7 +89,9 @@ uint64_t randomz() {
 }
 
 // Fills every hash random table in its fixed order; book files depend on these exact values.
+// The generator starts afresh, so that tables built again are the same.
 void initialize_random_hash() {
+  nseed = first_seed;
   for (int s = 0; s < 64; s++) {
     w_pawn_random[s] = randomz();
     b_pawn_random[s] = randomz();
@@ -148,6 +151,17 @@ void initialize_attack_boards() {
         directions[s][first_one(ray)] = d;
     }
   }
+  // Step 8: the rays by number, for the attack-board repairs.
+  static const int ray_steps[8] = {1, 7, 8, 9, -1, -7, -8, -9};
+  std::memset(ray_table, 0, sizeof(ray_table));
+  for (int i = 0; i < 8; i++)
+    std::memcpy(ray_table[i], direction_mask(ray_steps[i]), sizeof(ray_table[i]));
+  for (int s = 0; s < 64; s++)
+    for (int t = 0; t < 64; t++) {
+      ray_number[s][t] = 8;
+      for (int i = 0; i < 8; i++)
+        if (directions[s][t] == ray_steps[i]) ray_number[s][t] = static_cast<unsigned char>(i);
+    }
 }
 
 // Sets the record to the start position and rebuilds its derived fields.

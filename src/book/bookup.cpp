@@ -10,6 +10,7 @@
 #include "make/make.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "io/input.h"
 #include "ui/ui.h"
 
 namespace {
@@ -25,9 +26,12 @@ uint64_t path_keys[max_ply + 1];
 
 // Reads the next blank-delimited word of a text into word; false at the end of the text.
 bool next_word(FILE *text, char *word) {
-  char format[16];
-  snprintf(format, sizeof(format), "%%%ds", max_word - 1);
-  return fscanf(text, format, word) == 1;
+  return scan_word(text, word, max_word) == 1;
+}
+
+// Reads the next word of the command's own line into word; false when the line has none.
+bool argument_word(char *word) {
+  return read_argument(input_stream, word, max_word) == 1;
 }
 
 // Tells whether a word ends with the character c.
@@ -60,14 +64,14 @@ void split_flags(const char *word, char *move, int *mask, int *replace) {
 // when a named file cannot be opened.
 FILE *open_book_text(int *failed) {
   *failed = 0;
-  int c = getc(input_stream);
+  int c = input_getc(input_stream);
   if (c != ' ' && c != '\t') return nullptr;
   char name[max_file_name + 1];
   int length = 0;
-  while ((c = getc(input_stream)) == ' ' || c == '\t') continue;
+  while ((c = input_getc(input_stream)) == ' ' || c == '\t') continue;
   while (c != EOF && c != '\n') {
     if (length < max_file_name) name[length++] = static_cast<char>(c);
-    c = getc(input_stream);
+    c = input_getc(input_stream);
   }
   while (length > 0 && isspace(static_cast<unsigned char>(name[length - 1]))) length--;
   name[length] = 0;
@@ -263,8 +267,8 @@ void score_book(BOOK_POSITION *buffer, int buckets, int parsed, int after_text) 
   // Steps 7 and 8: the statistics; the book stays open for play.
   print(0, "\n\nparsed %d moves.\n", parsed);
   print(0, "book contains %d unique positions.\n", unique);
-  print(0, "searched %d positions.\n", nodes_searched);
-  print(0, "book contains %d unique lines.\n", evaluations);
+  print(0, "searched %lld positions.\n", nodes_searched);
+  print(0, "book contains %lld unique lines.\n", evaluations);
   print(0, "deepest book line was %d plies.\n", max_search_depth);
   print(0, "%d positions were not scored.\n", not_scored);
   if (!written) print(0, "book.bin could not be written; it is left as it was.\n");
@@ -283,7 +287,7 @@ void build_book(int create) {
   if (create) {
     printf("enter size of book file in records: ");
     fflush(stdout);
-    if (fscanf(input_stream, "%d", &buckets) != 1 || buckets <= 0 || buckets > book_max_buckets) {
+    if (!scan_int(input_stream, &buckets) || buckets <= 0 || buckets > book_max_buckets) {
       printf("\nthe size must be a number of 100-record buckets from 1 to %d.\n", book_max_buckets);
     } else {
       buffer = allocate_book(buckets);
@@ -312,11 +316,11 @@ void build_book(int create) {
     open_book_file();
 }
 
-// Sets the accept or the reject mask from the next two words of input_stream.
+// Sets the accept or the reject mask from the next two words of the command's line.
 void set_book_mask() {
   char which[max_word], chars[max_word];
-  if (!next_word(input_stream, which) || (strcmp(which, "accept") && strcmp(which, "reject")) ||
-      !next_word(input_stream, chars)) {
+  if (!argument_word(which) || (strcmp(which, "accept") && strcmp(which, "reject")) ||
+      !argument_word(chars)) {
     printf("usage:  book mask accept/reject <chars>\n");
     return;
   }
@@ -415,7 +419,7 @@ int book_search(int ply, int wtm, BOOK_POSITION *buffer) {
       continue;
     } else {
       if (trace_level >= ply)
-        printf("%*s%d  %s value[%s] n:%d\n", 2 * (ply - 1), "", ply, output_move(*m, ply, wtm),
+        printf("%*s%d  %s value[%s] n:%lld\n", 2 * (ply - 1), "", ply, output_move(*m, ply, wtm),
                display_evaluation(best), nodes_searched);
       value = -book_search(ply + 1, !wtm, buffer);
       if (value == -book_illegal) continue;
@@ -431,11 +435,11 @@ int book_search(int ply, int wtm, BOOK_POSITION *buffer) {
   return best;
 }
 
-// Carries out the "book" command: reads its sub-command word from input_stream.
+// Carries out the "book" command: reads its sub-command word from the rest of its line.
 void book_up() {
   initialize_chess_board(&position[1]);
   char command[max_word];
-  if (!next_word(input_stream, command)) command[0] = 0;
+  if (!argument_word(command)) command[0] = 0;
   if (!strcmp(command, "off")) {
     if (book_file) fclose(book_file);
     book_file = nullptr;
@@ -444,8 +448,9 @@ void book_up() {
     if (!book_file) open_book_file();
     print(0, "book file enabled.\n");
   } else if (!strcmp(command, "random")) {
+    char number[max_word];
     int n;
-    if (fscanf(input_stream, "%d", &n) != 1) {
+    if (!argument_word(number) || sscanf(number, "%d", &n) != 1) {
       printf("usage:  book random <n>\n");
       return;
     }

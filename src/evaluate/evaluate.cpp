@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "search/search.h"
+#include "strong/strong.h"
 #include "ui/ui.h"
 
 int largest_positional_score = 200;
@@ -327,6 +328,7 @@ int evaluate_king_safety_w(int ply, int k) {
   uint64_t index = 0;
   if (king_hash_table) {
     index = key & king_hash_mask;
+    king_probes++;
     if (entry_matches(king_hash_table[index], key)) {
       king_hashes++;
       return entry_score(king_hash_table[index]);
@@ -346,6 +348,7 @@ int evaluate_king_safety_b(int ply, int k) {
   uint64_t index = 0;
   if (king_hash_table) {
     index = key & king_hash_mask;
+    king_probes++;
     if (entry_matches(king_hash_table[index], key)) {
       king_hashes++;
       return entry_score(king_hash_table[index]);
@@ -562,8 +565,9 @@ int evaluate(int ply, int side_to_move) {
   for (BITBOARD set = p.b_queen; set; set &= clear_mask[first_one(set)])
     score -= queen_value_b[first_one(set)];
 
-  // A bare king against mating material is driven to the edge.
-  score += evaluate_bare_king(ply);
+  // A bare king against mating material is driven to the edge. The strong search, tuned and
+  // tested on its own, goes without it for now.
+  if (search_kind == search_classic) score += evaluate_bare_king(ply);
 
   // Step 13: the largest positional score seen, the margin of the lazy cut-offs.
   int positional = std::abs(score - p.material_evaluation);

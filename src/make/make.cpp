@@ -10,35 +10,6 @@
 
 namespace {
 
-// The rays of the steps +1, +7, +8, +9, -1, -7, -8, -9; entry (i + 4) & 7 is the opposite
-// of entry i, and the odd entries are the diagonals.
-BITBOARD *const ray_masks[8] = {mask_plus1dir,  mask_plus7dir,  mask_plus8dir,  mask_plus9dir,
-                                mask_minus1dir, mask_minus7dir, mask_minus8dir, mask_minus9dir};
-
-// Returns the square of b nearest to s along ray i (64 when there is none).
-inline int nearest_on_ray(int i, int s, BITBOARD b) {
-  BITBOARD on_ray = b & ray_masks[i][s];
-  return i < 4 ? first_one(on_ray) : last_one(on_ray);
-}
-
-// Finds, for each of the eight rays of v, the nearest piece when it slides along that ray's
-// line (rook or queen on a rank or file, bishop or queen on a diagonal); 64 otherwise.
-// Returns false when no slider at all stands on a line through v.
-bool find_sliders(const position_entry &p, int v, BITBOARD occupied, int found[8]) {
-  BITBOARD lines = rook_attacks[v] & p.rooks_queens,
-           diagonals = bishop_attacks[v] & p.bishops_queens;
-  if (!(lines | diagonals)) return false;
-  BITBOARD blockers = (bishop_attacks[v] | rook_attacks[v]) & occupied;
-  for (int i = 0; i < 8; i++) {
-    BITBOARD sliders = (i & 1) ? diagonals : lines; // odd entries are the diagonal steps
-    found[i] = 64;
-    if (!(sliders & ray_masks[i][v])) continue; // nothing on this ray could slide through v
-    int s = nearest_on_ray(i, v, blockers);
-    if (set_mask[s] & sliders) found[i] = s;
-  }
-  return true;
-}
-
 // Copies a whole record. Spelt as a byte loop, which the compiler turns into a call of the
 // library's block copy; for a plain fixed-size memcpy it emits a string instruction instead,
 // which is markedly slower for a record of this size.
@@ -75,89 +46,38 @@ void copy_record(position_entry &to, const position_entry &from) {
 
 } // namespace
 
-// Adds attacker to the attackers of every square of set.
-void add_attacker(position_entry &p, BITBOARD set, int attacker) {
-  while (set) {
-    int s = first_one(set);
-    p.from_attacks[s] |= set_mask[attacker];
-    set &= clear_mask[s];
-  }
-}
-
-// Takes attacker off the attackers of every square of set.
-void drop_attacker(position_entry &p, BITBOARD set, int attacker) {
-  while (set) {
-    int s = first_one(set);
-    p.from_attacks[s] &= clear_mask[attacker];
-    set &= clear_mask[s];
-  }
-}
-
-// Removes the attacks of the piece on square from both attack arrays.
-void remove_attacks(position_entry &p, int square) {
-  drop_attacker(p, p.to_attacks[square], square);
-  p.to_attacks[square] = 0;
-}
-
-// Adds square to the attackers of every square in its to_attacks.
-void install_attacks(position_entry &p, int square) {
-  add_attacker(p, p.to_attacks[square], square);
-}
-
-// Returns the squares a bishop on square attacks, each diagonal ending at its first blocker.
-BITBOARD bishop_attack_set(int square, BITBOARD occupied) {
-  BITBOARD attacks = bishop_attacks[square];
-  BITBOARD blockers = attacks & occupied;
-  attacks ^= mask_plus7dir[first_one(blockers & mask_plus7dir[square])];
-  attacks ^= mask_plus9dir[first_one(blockers & mask_plus9dir[square])];
-  attacks ^= mask_minus7dir[last_one(blockers & mask_minus7dir[square])];
-  attacks ^= mask_minus9dir[last_one(blockers & mask_minus9dir[square])];
-  return attacks;
-}
-
-// Returns the squares a rook on square attacks, each line ending at its first blocker.
-BITBOARD rook_attack_set(int square, BITBOARD occupied) {
-  BITBOARD attacks = rook_attacks[square];
-  BITBOARD blockers = attacks & occupied;
-  attacks ^= mask_plus1dir[first_one(blockers & mask_plus1dir[square])];
-  attacks ^= mask_plus8dir[first_one(blockers & mask_plus8dir[square])];
-  attacks ^= mask_minus1dir[last_one(blockers & mask_minus1dir[square])];
-  attacks ^= mask_minus8dir[last_one(blockers & mask_minus8dir[square])];
-  return attacks;
-}
-
-// Returns the squares a queen on square attacks.
-BITBOARD queen_attack_set(int square, BITBOARD occupied) {
-  return bishop_attack_set(square, occupied) | rook_attack_set(square, occupied);
-}
-
 // Lengthens the rays of the sliders that stopped at the vacated square, up to the next piece.
-void extend_sliders(position_entry &p, int vacated) {
+// They are the sliders among its attackers; each ray runs on from the square along the step
+// from the slider to it. The piece on mover, whose attacks were computed with the square
+// already empty, is left out (64: none).
+void extend_sliders(position_entry &p, int vacated, int mover) {
+  BITBOARD sliders =
+      p.from_attacks[vacated] & (p.rooks_queens | p.bishops_queens) & ~set_mask[mover];
+  if (!sliders) return;
   BITBOARD occupied = p.w_occupied | p.b_occupied;
-  int found[8];
-  if (!find_sliders(p, vacated, occupied, found)) return;
-  for (int i = 0; i < 8; i++) {
-    int s = found[i];
-    if (s == 64) continue;
-    const BITBOARD *back = ray_masks[(i + 4) & 7]; // from the slider towards the vacated square
-    BITBOARD old = p.to_attacks[s] & back[s];
-    BITBOARD now = back[s] ^ back[nearest_on_ray((i + 4) & 7, s, occupied)];
-    p.to_attacks[s] = (p.to_attacks[s] & ~back[s]) | now;
-    add_attacker(p, old ^ now, s);
+  for (; sliders; sliders &= sliders - 1) {
+    int s = 63 - std::countr_zero(sliders);
+    int i = ray_number[s][vacated];
+    const BITBOARD *ray = ray_table[i];
+    BITBOARD blockers = ray[vacated] & occupied;
+    // The nearest blocker: the lowest-numbered square on a plus ray, the highest on a minus
+    // ray; chosen without a branch, which would be taken at random.
+    int plus = -(i < 4);
+    int nearest_blocker = (first_one(blockers) & plus) | (last_one(blockers) & ~plus);
+    BITBOARD now = ray[vacated] ^ ray[nearest_blocker];
+    p.to_attacks[s] |= now;
+    add_attacker(p, now, s);
   }
 }
 
-// Shortens the rays of the sliders that ran through a newly occupied square, which stays attacked.
+// Shortens the rays of the sliders that ran through a newly occupied square, which stays
+// attacked: each slider among its attackers loses what lay beyond it.
 void cut_sliders(position_entry &p, int square) {
-  BITBOARD occupied = p.w_occupied | p.b_occupied;
-  int found[8];
-  if (!find_sliders(p, square, occupied, found)) return;
-  for (int i = 0; i < 8; i++) {
-    int s = found[i];
-    if (s == 64) continue;
-    const BITBOARD *back = ray_masks[(i + 4) & 7];
-    BITBOARD removed = p.to_attacks[s] & back[square];
-    p.to_attacks[s] &= ~removed;
+  BITBOARD sliders = p.from_attacks[square] & (p.rooks_queens | p.bishops_queens);
+  for (; sliders; sliders &= sliders - 1) {
+    int s = 63 - std::countr_zero(sliders);
+    BITBOARD removed = p.to_attacks[s] & ray_table[ray_number[s][square]][square];
+    p.to_attacks[s] ^= removed;
     drop_attacker(p, removed, s);
   }
 }
@@ -304,7 +224,7 @@ void make_move(int ply, int move, int white) {
 
   // Step 5: rays that ran into the from-square now run on; after a non-capture, rays through
   // the to-square now stop there.
-  extend_sliders(p, from);
+  extend_sliders(p, from, to);
   if (!captured) cut_sliders(p, to);
 }
 

@@ -10,15 +10,63 @@ void make_move_root(int move, int wtm);
 // only entry: the position a game starts from counts for repetitions too.
 void restart_repetition_list(int wtm);
 
-// Attack-board operations on a record being built (make.cpp).
-void add_attacker(position_entry &record, BITBOARD set, int attacker);
-void drop_attacker(position_entry &record, BITBOARD set, int attacker);
-void remove_attacks(position_entry &record, int square);
-void install_attacks(position_entry &record, int square);
-BITBOARD bishop_attack_set(int square, BITBOARD occupied);
-BITBOARD rook_attack_set(int square, BITBOARD occupied);
-BITBOARD queen_attack_set(int square, BITBOARD occupied);
-void extend_sliders(position_entry &record, int vacated);
+// Attack-board operations on a record being built. The set loops run from the least
+// significant bit, whose square is 63 minus its trailing zero count.
+
+// Adds attacker to the attackers of every square of set.
+inline void add_attacker(position_entry &record, BITBOARD set, int attacker) {
+  BITBOARD bit = (1ULL << 63) >> attacker;
+  BITBOARD *last = record.from_attacks + 63;
+  for (; set; set &= set - 1) last[-std::countr_zero(set)] |= bit;
+}
+
+// Takes attacker off the attackers of every square of set.
+inline void drop_attacker(position_entry &record, BITBOARD set, int attacker) {
+  BITBOARD bit = ~((1ULL << 63) >> attacker);
+  BITBOARD *last = record.from_attacks + 63;
+  for (; set; set &= set - 1) last[-std::countr_zero(set)] &= bit;
+}
+
+// Removes the attacks of the piece on square from both attack arrays.
+inline void remove_attacks(position_entry &record, int square) {
+  drop_attacker(record, record.to_attacks[square], square);
+  record.to_attacks[square] = 0;
+}
+
+// Adds square to the attackers of every square in its to_attacks.
+inline void install_attacks(position_entry &record, int square) {
+  add_attacker(record, record.to_attacks[square], square);
+}
+
+// Returns the squares a bishop on square attacks, each diagonal ending at its first blocker.
+inline BITBOARD bishop_attack_set(int square, BITBOARD occupied) {
+  BITBOARD attacks = bishop_attacks[square];
+  BITBOARD blockers = attacks & occupied;
+  attacks ^= mask_plus7dir[first_one(blockers & mask_plus7dir[square])];
+  attacks ^= mask_plus9dir[first_one(blockers & mask_plus9dir[square])];
+  attacks ^= mask_minus7dir[last_one(blockers & mask_minus7dir[square])];
+  attacks ^= mask_minus9dir[last_one(blockers & mask_minus9dir[square])];
+  return attacks;
+}
+
+// Returns the squares a rook on square attacks, each line ending at its first blocker.
+inline BITBOARD rook_attack_set(int square, BITBOARD occupied) {
+  BITBOARD attacks = rook_attacks[square];
+  BITBOARD blockers = attacks & occupied;
+  attacks ^= mask_plus1dir[first_one(blockers & mask_plus1dir[square])];
+  attacks ^= mask_plus8dir[first_one(blockers & mask_plus8dir[square])];
+  attacks ^= mask_minus1dir[last_one(blockers & mask_minus1dir[square])];
+  attacks ^= mask_minus8dir[last_one(blockers & mask_minus8dir[square])];
+  return attacks;
+}
+
+// Returns the squares a queen on square attacks.
+inline BITBOARD queen_attack_set(int square, BITBOARD occupied) {
+  return bishop_attack_set(square, occupied) | rook_attack_set(square, occupied);
+}
+
+// make.cpp
+void extend_sliders(position_entry &record, int vacated, int mover);
 void cut_sliders(position_entry &record, int occupied_square);
 
 // Piece routines, called by make_move only; they may rewrite its copy of the move word.

@@ -27,7 +27,7 @@ void make_move_pawn(int ply, int *move, int wtm) {
       p.material_evaluation += 100;
       remove_attacks(p, c);
       *move &= ~(7 << 15);
-      extend_sliders(p, c);
+      extend_sliders(p, c, 64);
     }
     if (!promote) {
       // Step 3: a double push next to an enemy pawn can be taken en passant.
@@ -90,7 +90,7 @@ void make_move_pawn(int ply, int *move, int wtm) {
       p.material_evaluation -= 100;
       remove_attacks(p, c);
       *move &= ~(7 << 15);
-      extend_sliders(p, c);
+      extend_sliders(p, c, 64);
     }
     if (!promote) {
       // Step 3: a double push next to an enemy pawn can be taken en passant.

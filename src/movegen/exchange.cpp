@@ -6,32 +6,22 @@ namespace {
 // Value of each piece code: empty, pawn, knight, bishop, rook, queen, king.
 const int piece_values[7] = {0, 100, 320, 320, 500, 900, 10000};
 
-constexpr int max_attackers = 16; // direct attackers of one square, both sides together
+constexpr int max_attackers = 16; // values kept of one side's direct attackers of a square
+constexpr int most_attackers = 24; // more than the direct attackers one square can have
 
-// Appends one entry of value per square of set, keeping the list within its bound.
-void add_attackers(int *list, int &length, BITBOARD set, int value) {
-  for (int n = popcnt(set); n > 0 && length < max_attackers; n--) list[length++] = value;
-}
-
-// Lists the values of the attackers in set, least valuable first.
-int attacker_values(const position_entry &p, BITBOARD set, int white, int *list) {
+// Writes the values of the attackers in set, least valuable first (pieces of equal value in
+// any order: only the values count), keeping the max_attackers least valuable; returns their
+// number.
+int attacker_values(const position_entry &p, BITBOARD set, int *list) {
   int length = 0;
-  if (white) {
-    add_attackers(list, length, set & p.w_pawn, 100);
-    add_attackers(list, length, set & p.w_knight, 320);
-    add_attackers(list, length, set & p.w_bishop, 320);
-    add_attackers(list, length, set & p.w_rook, 500);
-    add_attackers(list, length, set & p.w_queen, 900);
-    add_attackers(list, length, set & p.w_king, 10000);
-  } else {
-    add_attackers(list, length, set & p.b_pawn, 100);
-    add_attackers(list, length, set & p.b_knight, 320);
-    add_attackers(list, length, set & p.b_bishop, 320);
-    add_attackers(list, length, set & p.b_rook, 500);
-    add_attackers(list, length, set & p.b_queen, 900);
-    add_attackers(list, length, set & p.b_king, 10000);
+  for (; set && length < most_attackers; set &= set - 1) {
+    int code = p.board[63 - std::countr_zero(set)];
+    int value = piece_values[code < 0 ? -code : code];
+    int i = length++;
+    for (; i > 0 && list[i - 1] > value; i--) list[i] = list[i - 1];
+    list[i] = value;
   }
-  return length;
+  return length < max_attackers ? length : max_attackers;
 }
 
 } // namespace
@@ -43,12 +33,12 @@ int exchange(int ply, int square, int wtm) {
   BITBOARD attackers = p.from_attacks[square];
   BITBOARD own_set = attackers & (wtm ? p.w_occupied : p.b_occupied);
   BITBOARD opp_set = attackers & (wtm ? p.b_occupied : p.w_occupied);
-  int own[max_attackers], opp[max_attackers];
-  int own_count = attacker_values(p, own_set, wtm, own);
-  int opp_count = attacker_values(p, opp_set, !wtm, opp);
   int target = p.board[square] < 0 ? -p.board[square] : p.board[square];
-  if (own_count == 0) return 0;
-  if (opp_count == 0) return piece_values[target];
+  if (!own_set) return 0;
+  if (!opp_set) return piece_values[target];
+  int own[most_attackers], opp[most_attackers];
+  int own_count = attacker_values(p, own_set, own);
+  int opp_count = attacker_values(p, opp_set, opp);
 
   // Running balances after each capture; own[i] is the piece the opponent takes next.
   int swap[2 * max_attackers];

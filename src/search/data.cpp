@@ -6,6 +6,8 @@
 #include <new>
 #include <unistd.h>
 
+#include "search/report.h"
+#include "strong/strong.h"
 #include "ui/ui.h"
 
 int null_move_depth = 1;
@@ -18,9 +20,11 @@ int middle_game = 0;
 int end_game = 0;
 int trace_level = 0;
 int noise_level = 500;
-int evaluations = 0;
-int pawn_hashes = 0;
-int king_hashes = 0;
+long long evaluations = 0;
+long long pawn_hashes = 0;
+long long king_hashes = 0;
+long long king_probes = 0;
+report_hooks reports = {};
 
 int hash_table_size = 16384;
 int log_hash_table_size = 14;
@@ -104,6 +108,7 @@ void initialize_hash_tables() {
   if (pawn_hash_table) memset(pawn_hash_table, 0, pawn_hash_table_size * sizeof(uint64_t));
   if (pawn_hash_table_x) memset(pawn_hash_table_x, 0, pawn_hash_table_size * sizeof(uint32_t));
   if (king_hash_table) memset(king_hash_table, 0, king_hash_table_size * sizeof(uint64_t));
+  strong_clear_table();
 }
 
 int root_alpha = -16384;
@@ -113,13 +118,13 @@ int last_search_value = 0;
 int failed_high = 0;
 int failed_low = 0;
 int iteration_depth = 0;
-int nodes_searched = 0;
+long long nodes_searched = 0;
 int searched_this_root_move[root_list_size];
 
-int transposition_hashes = 0;
-int transposition_hashes_value = 0;
-int transposition_hashes_bound = 0;
-int transposition_hashes_cutoff = 0;
+long long transposition_hashes = 0;
+long long transposition_hashes_value = 0;
+long long transposition_hashes_bound = 0;
+long long transposition_hashes_cutoff = 0;
 
 NEXT_MOVE next_status[max_ply];
 int sort_value[node_list_size];

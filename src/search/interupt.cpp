@@ -5,10 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "io/input.h"
 #include "time/time.h"
 
 namespace {
@@ -26,13 +24,6 @@ void keyboard_end() {
 void stop_for_word() {
   abort_search = 1;
   word_waiting = 1;
-}
-
-// Tells whether the standard input is a regular file (a redirected script). A script is read
-// only at the prompt, so that its words are never taken in the middle of a search.
-bool input_is_script() {
-  struct stat info;
-  return fstat(0, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Takes the opponent's move typed while pondering: the predicted move lets the search go on as
@@ -55,9 +46,9 @@ void pondered_move(int move) {
 void interrupt_ics() {
   for (int lines = 0; lines < 3; lines++) {
     char line[81];
-    int ended = !read_line(input_stream, line, sizeof(line), 0);
+    int ended = !read_line(stdin, line, sizeof(line), 0);
     if (ended && !line[0]) {
-      if (input_stream == stdin) keyboard_end();
+      keyboard_end();
       return;
     }
     if (!line[0]) return;
@@ -65,7 +56,7 @@ void interrupt_ics() {
     // "otime=29000".
     if (char *blank = strchr(line, ' ')) *blank = '=';
     snprintf(input, sizeof(input), "%s", line);
-    int result = option(input);
+    int result = option_from(stdin, input);
     if (result == 2) {
       if (pondering)
         stop_for_word();
@@ -87,33 +78,30 @@ void interrupt_ics() {
 int word_waiting = 0;
 
 // Tells whether anything can arrive during a search to end it. A script, the command line's
-// words and an ended input cannot: a ponder search would never end, so none is started.
+// words and an ended input cannot: a ponder search would never end, so none is started. A
+// script is read only at the prompt, so that its words are never taken in the middle of a
+// search.
 int input_can_interrupt() {
   return !(keyboard_ended || command_line_words || input_is_script());
 }
 
-// Tells whether a word is waiting on the standard input, without waiting for one. The standard
-// input is unbuffered unless it is a script (see prepare_keyboard), so what the stream holds is
-// at most one pushed-back character and everything else is still in the system, where poll
-// sees it; blanks and line ends alone are consumed here, so that a reader called next never
-// waits. A redirected script and an ended input never report a word.
+// Tells whether a word is waiting on the standard input, without waiting for one. Blanks and
+// line ends alone are consumed here, so that a reader called next never waits. A redirected
+// script and an ended input never report a word.
 int check_input() {
   if (!input_can_interrupt()) return 0;
-  while (true) {
-    pollfd request = {0, POLLIN, 0};
-    bool pushed_back = stdin->_IO_read_ptr < stdin->_IO_read_end;
-    if (!pushed_back && !(poll(&request, 1, 0) > 0 && (request.revents & (POLLIN | POLLHUP))))
-      return 0;
-    int c = getc(stdin);
+  while (input_ready()) {
+    int c = input_getc(stdin);
     if (c == EOF) {
       keyboard_end();
       return 0;
     }
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-      ungetc(c, stdin);
+      input_ungetc(c, stdin);
       return 1;
     }
   }
+  return 0;
 }
 
 namespace {
@@ -121,11 +109,8 @@ namespace {
 // Drops what has already arrived of the current input line: the arguments of a command that
 // was refused, which are no words of their own. Never waits for more input.
 void drop_rest_of_line() {
-  while (true) {
-    pollfd request = {0, POLLIN, 0};
-    bool pushed_back = stdin->_IO_read_ptr < stdin->_IO_read_end;
-    if (!pushed_back && !(poll(&request, 1, 0) > 0 && (request.revents & POLLIN))) return;
-    int c = getc(stdin);
+  while (input_ready()) {
+    int c = input_getc(stdin);
     if (c == EOF) {
       keyboard_end();
       return;
@@ -135,12 +120,6 @@ void drop_rest_of_line() {
 }
 
 }  // namespace
-
-// Makes the standard input unbuffered when it is a keyboard or a pipe, so that check_input
-// sees every character that has arrived. A script keeps its buffer.
-void prepare_keyboard() {
-  if (!input_is_script()) setvbuf(stdin, nullptr, _IONBF, 0);
-}
 
 // Reads and acts on what was typed during a search: "." and "?", commands, and while
 // pondering the opponent's move.
@@ -164,14 +143,14 @@ void interrupt() {
       if (pondering)
         pondered_move(ponder_move);
       else
-        print(1, "search has examined %d nodes.\n", nodes_searched);
+        print(1, "search has examined %lld nodes.\n", nodes_searched);
       continue;
     }
     if (!strcmp(input, "?")) {
       if (thinking) time_abort = abort_search = 1;
       continue;
     }
-    int result = option(input);
+    int result = option_from(stdin, input);
     if (result == 2) {
       if (thinking) {
         print(0, "command not legal now.\n");

@@ -4,27 +4,29 @@
 #include "make/make.h"
 #include "time/time.h"
 #include "evaluate/evaluate.h"
+#include "search/report.h"
 #include "ui/ui.h"
 
 int last_mate_score = 0;
 int max_search_depth = 0;
-int next_time_check = 0;
+long long next_time_check = 0;
 int time_abort = 0;
 int abort_search = 0;
 int end_time = 0;
 int program_start_time = 0;
 int program_end_time = 0;
-char whisper_text[504];
-int whisper_value = 0;
-int whisper_depth = 0;
+long long search_node_limit = 0;
+int played_from_book = 0;
 
 int node_prologue() {
   nodes_searched++;
   if (nodes_searched > next_time_check) {
-    if (check_input()) interrupt();
+    if (reports.poll) reports.poll();
     time_abort += time_check();
+    if (search_node_limit && nodes_searched >= search_node_limit) time_abort = 1;
     if (time_abort) abort_search = 1;
     next_time_check = nodes_searched + nodes_between_time_checks;
+    if (search_node_limit && next_time_check > search_node_limit) next_time_check = search_node_limit;
   }
   return abort_search;
 }
@@ -38,7 +40,7 @@ void record_path(int record, int ply, int from_hash) {
 
 void trace_move(int ply, int depth, int wtm, int alpha, const char *tag) {
   for (int i = 1; i < ply; i++) print(0, "  ");
-  print(0, "%d  %s d:%d alpha[%s] n:%d [%s-%d]\n", ply,
+  print(0, "%d  %s d:%d alpha[%s] n:%lld [%s-%d]\n", ply,
          output_move(current_move[ply], ply, wtm), depth, display_evaluation(alpha),
          nodes_searched, tag, current_phase[ply]);
 }

@@ -15,9 +15,10 @@ extern int middle_game;               // game phase of the current search; defau
 extern int end_game;                  // game phase of the current search; default 0
 extern int trace_level;               // nodes at ply <= this print trace lines; default 0
 extern int noise_level;               // nodes before any search output; default 500
-extern int evaluations;               // calls of evaluate in the current search
-extern int pawn_hashes;               // pawn hash table hits in the current search
-extern int king_hashes;               // king hash table hits in the current search
+extern long long evaluations;         // calls of evaluate in the current search
+extern long long pawn_hashes;         // pawn hash table hits in the current search
+extern long long king_hashes;         // king hash table hits in the current search
+extern long long king_probes;         // king hash table probes in the current search
 
 // Hash tables: sizes in entries, their base-2 logarithms and index masks.
 extern int hash_table_size;           // entries per transposition table; default 16384
@@ -69,7 +70,7 @@ extern int last_search_value;       // score of the last completed iteration
 extern int failed_high;             // 1 when the current iteration failed high
 extern int failed_low;              // 1 when the current iteration failed low
 extern int iteration_depth;         // depth of the current iteration
-extern int nodes_searched;          // nodes visited by the current search
+extern long long nodes_searched;    // nodes visited by the current search
 extern int searched_this_root_move[root_list_size]; // 1 once that root move was handed out
 
 // Transposition table entries. Both score tables and the info table are uint64_t arrays of
@@ -88,10 +89,10 @@ constexpr int exact_score = 1;             // kind of an entry whose score is ex
 constexpr int upper_bound = 2;             // kind of an entry whose node failed low
 constexpr int lower_bound = 3;             // kind of an entry whose move failed high
 constexpr uint32_t info_old = 0x80000000u; // the old bit of an info word
-extern int transposition_hashes;           // probes that matched a key, this search
-extern int transposition_hashes_value;     // matches used as exact scores
-extern int transposition_hashes_bound;     // matches that were deep enough upper bounds
-extern int transposition_hashes_cutoff;    // matches that were deep enough lower bounds
+extern long long transposition_hashes;     // probes that matched a key, this search
+extern long long transposition_hashes_value; // matches used as exact scores
+extern long long transposition_hashes_bound; // matches that were deep enough upper bounds
+extern long long transposition_hashes_cutoff; // matches that were deep enough lower bounds
 
 // data.cpp: clearing, and resizing from the "hash", "hashk" and "hashp" commands.
 void initialize_hash_tables();
@@ -175,15 +176,14 @@ extern int last_mate_score;       // root score of the last search that found a 
                                   // Only remembered: a node that finds a mate still searches its
                                   // other moves, so that the shortest mate is the one found.
 extern int max_search_depth;      // deepest ply reached by the current search
-extern int next_time_check;       // node count of the next clock and keyboard poll
+extern long long next_time_check; // node count of the next clock and keyboard poll
 extern int time_abort;            // sum of the clock's stop answers in the current search
 extern int abort_search;          // 1 when the search must unwind at once
 extern int end_time;              // tenths: clock reading at the last report
 extern int program_start_time;    // tenths: start of the program's own search
 extern int program_end_time;      // tenths: end of the program's own search
-extern char whisper_text[504];    // best line for the whisper lines
-extern int whisper_value;         // its score
-extern int whisper_depth;         // its depth
+extern long long search_node_limit; // nodes after which the search stops, 0 none
+extern int played_from_book;      // 1 when the last search's move came from the book
 
 // iterate.cpp, root.cpp
 int iterate(int wtm);
@@ -231,4 +231,3 @@ int ponder(int wtm);
 int check_input();
 int input_can_interrupt();
 void interrupt();
-void prepare_keyboard();

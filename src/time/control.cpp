@@ -143,6 +143,21 @@ void time_own_clock(int hundredths) {
   }
 }
 
+// Chooses the clock that times the search: 0 processor time, 1 the wall clock. A running search
+// keeps the clock it started with, since its start reading is on that clock; the next search
+// takes the new one.
+void time_choose_clock(int kind) {
+  const char *name = kind ? "elapsed" : "cpu";
+  if (thinking || pondering) {
+    time_type_next = kind;
+    print(0, "using %s time from the next search\n", name);
+    return;
+  }
+  time_type = kind;
+  time_type_next = -1;
+  print(0, "using %s time\n", name);
+}
+
 // Shows the time left on the program's clock on the console.
 void time_clock_report() {
   printf("time remaining on clock is %s.\n", clock_text(10LL * tc_time_remaining));

@@ -9,6 +9,7 @@
 #include "ui/ui.h"
 
 int time_type = 1;
+int time_type_next = -1;
 int tc_moves = 60;
 int tc_time = 300;
 int tc_simple_average_time = 5;
@@ -22,6 +23,7 @@ int tc_operator_time = 0;
 int tc_safety_margin = 0;
 int tc_time_remaining_opponent = 0;
 int search_time_limit = 0;
+int move_time_tenths = 0;
 int time_limit = 0;
 int easy_move = 0;
 int start_time = 0;
@@ -94,7 +96,9 @@ const char *clock_text(long long tenths) {
 // moves) has no further time coming, so it is timed like sudden death.
 void time_set() {
   long long surplus = 0, limit;
-  if (search_time_limit) {
+  if (move_time_tenths) {
+    limit = move_time_tenths;
+  } else if (search_time_limit) {
     limit = 10LL * search_time_limit;
   } else if (tc_sudden_death == 1 || tc_moves_remaining <= 0) {
     limit = sudden_death_limit();
@@ -124,14 +128,15 @@ void time_set() {
 // Returns 1 when the running search must stop now. A search whose score has dropped may run
 // to twice its target, one in serious trouble to five times.
 int time_check() {
-  if (search_depth || pondering) return 0;
+  if (pondering || (search_depth && !move_time_tenths)) return 0;
   long long elapsed = static_cast<long long>(get_time(time_type)) - start_time;
-  if (easy_move && !search_time_limit) {
+  bool fixed = search_time_limit || move_time_tenths;
+  if (easy_move && !fixed) {
     if (elapsed < time_limit / 3) return 0;
   } else if (elapsed < time_limit) {
     return 0;
   }
-  if (search_time_limit) return 1;
+  if (fixed) return 1;
   if (root_value >= last_search_value - 25 && !failed_low) return 1;
   if (root_value == root_alpha && root_moves_searched() == 1) return 1;
   if (elapsed < 2LL * time_limit) return 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 extern int time_type;              // clock that times the search: 0 processor, 1 wall; default 1
+extern int time_type_next;         // clock chosen during a search, taken by the next; -1 none
 extern int tc_moves;               // moves of the primary control; default 60
 extern int tc_time;                // seconds of the primary control; default 300
 extern int tc_simple_average_time; // target seconds per move; default 5
@@ -15,6 +16,8 @@ extern int tc_operator_time;       // seconds reserved per move for the operator
 extern int tc_safety_margin;       // surplus below which allocation turns cautious; default 0
 extern int tc_time_remaining_opponent; // seconds left on the opponent's clock ("otime"); default 0
 extern int search_time_limit;          // fixed seconds per move ("st"), 0 none; default 0
+extern int move_time_tenths;           // a front end's hard limit for the move, tenths, 0 none;
+                                       // it applies with a depth limit too; default 0
 extern int time_limit;                 // target time of the current search, tenths; set by time_set
 extern int easy_move;                  // one root move stands out: the target is cut to a third; 0
 extern int start_time;                 // clock reading when the current search began, tenths
@@ -32,3 +35,4 @@ int time_control(const char *text);
 void time_opponent_clock(int hundredths);
 void time_own_clock(int hundredths);
 void time_clock_report();
+void time_choose_clock(int kind);

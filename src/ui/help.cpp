@@ -38,6 +38,7 @@ const char *const summary_page[] = {
     "reset n...................reset game to move n.",
     "resign n..................set resignation threshold to <n> pawns.",
     "score.....................printf evaluation of current position.",
+    "search classic|strong.....chooses the search. [help]",
     "sd n......................sets absolute search depth.",
     "selective n...............sets selective search depth.",
     "st n......................sets absolute search time.",
@@ -47,6 +48,38 @@ const char *const summary_page[] = {
     "trace n...................display search tree below depth n.",
     "verbose n.................set verbosity level. [help]",
     "white.....................sets white to move.",
+    "annotate w|b|wb [m[-n]]...searches before the chosen moves.",
+    "ansi on|off...............turns ANSI highlighting on/off.",
+    "display <piece>...........displays a piece's evaluation table.",
+    "draw......................claims a draw, or offers one.",
+    "fen.......................displays the position as a FEN.",
+    "force.....................takes moves for both sides, no reply.",
+    "hint......................displays the move expected of you.",
+    "ics.......................server mode: coordinate moves.",
+    "kibitz n, whisper n.......search summaries for a server.",
+    "level m t i...............m moves in t minutes, i s increment.",
+    "otime n...................sets the opponent's clock (1/100 s).",
+    "quit......................terminates program (as end).",
+    "remove....................takes back two half-moves.",
+    "resign....................resigns the game (resign n: above).",
+    "review....................steps through the game's moves.",
+    "savegame [<filename>].....saves the game (name.pgn: as PGN).",
+    "undo......................takes back one half-move.",
+};
+
+const char *const search_page[] = {
+    "search classic -> the full-width search: every move at every",
+    "                  node is searched to the full depth, with",
+    "                  the null move and the extension searches",
+    "                  set by \"null\" and \"selective\".",
+    "search strong  -> the selective search: principal-variation",
+    "                  search with aspiration windows, null move,",
+    "                  late-move reductions, futility and late-",
+    "                  move pruning, and repetitions and the",
+    "                  fifty-move rule scored as draws. it goes",
+    "                  deeper in the same time; \"null\" and",
+    "                  \"selective\" do not change it.",
+    "search alone shows the search in use.",
 };
 
 const char *const verbose_page[] = {
@@ -155,6 +188,9 @@ const char *const setboard_page[] = {
     "if wanted, \"K\" and/or \"Q\" for the castling rights white still",
     "has, \"k\" and/or \"q\" for black's, and an en passant square,",
     "written as the square the pawn passed over (e3 after e2-e4).",
+    "a standard FEN is read too, with \"-\" for no castling or no en",
+    "passant square, and the half-move clock and the move number.",
+    "the fen command prints the FEN of the position.",
     pause,
     "for example, the string",
     "                  K2R/PPP////q/5ppp/7k/ b",
@@ -246,6 +282,8 @@ void help(int from_word, const char *word) {
     show(setboard_page);
   else if (!strcmp(topic, "time"))
     show(time_page);
+  else if (!strcmp(topic, "search"))
+    show(search_page);
   else if (!strcmp(topic, "verbose"))
     show(verbose_page);
   else

@@ -34,8 +34,12 @@ struct constraints {
 };
 
 // Generates every move of the side in position[129] into the candidate list; returns the count.
+// The en-passant square belongs to the side to move: asked for the other side (coordinate moves
+// in ICS mode), the parser must not take a pawn move onto it for a capture.
 int generate_candidates(int wtm) {
-  const position_entry &p = position[129];
+  position_entry &p = position[129];
+  if (p.enpassant_target && (first_one(p.enpassant_target) >> 3) != (wtm ? 5 : 2))
+    p.enpassant_target = 0;
   BITBOARD target = ~(wtm ? p.w_occupied : p.b_occupied);
   return static_cast<int>(generate_moves_to(129, wtm, target, 1, candidates) - candidates);
 }

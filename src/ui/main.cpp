@@ -10,6 +10,7 @@
 #include "make/make.h"
 #include "search/search.h"
 #include "time/time.h"
+#include "uci/uci.h"
 
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
@@ -30,9 +31,7 @@ void initialize(int continuing) {
     int last_used = last_log_id();
     if (last_used > 0) opened = open_game_files(last_used, 1);
     if (opened) {
-      char command[32];
-      snprintf(command, sizeof(command), "read=game.%d", last_used);
-      option(command);
+      continue_game();
     } else {
       if (log_file) fclose(log_file);
       if (history_file) fclose(history_file);
@@ -193,9 +192,10 @@ void main_loop() {
         moving = 1;
         break;
       }
-      // Step 5: commands first.
+      // Step 5: commands first. A word typed during the ponder search takes its arguments from
+      // the standard input, where it was typed.
       opponent_end_time = get_time(1);
-      if (option(input)) continue;
+      if (from_ponder ? option_from(stdin, input) : option(input)) continue;
       // Step 6: "move" and "go" ask the program to play for the side to move.
       // In ICS mode they leave force mode too, as a GUI expects of "go".
       if (strcmp(input, "move") == 0 || strcmp(input, "go") == 0) {
@@ -268,7 +268,7 @@ void main_loop() {
       }
       // Step 16: the search summary for the server.
       if (whisper && nodes_searched)
-        printf("whisper depth:%d  score:%s  nodes:%d  nps:%d\n", whisper_depth,
+        printf("whisper depth:%d  score:%s  nodes:%lld  nps:%d\n", whisper_depth,
                display_evaluation(whisper_value), nodes_searched, nodes_per_second);
       if (whisper >= 2) {
         if (nodes_searched)
@@ -288,8 +288,7 @@ void main_loop() {
 int main(int argc, char **argv) {
   int status = command_line_request(argc, argv);
   if (status >= 0) return status;
-  input_stream = stdin;
-  prepare_keyboard();
+  if (uci_requested(argc, argv)) return uci_main(argc, argv);
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
   command_line_words = 1;
   initialize(continuing);

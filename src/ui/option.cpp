@@ -11,7 +11,9 @@
 #include "evaluate/evaluate.h"
 #include "make/make.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
+#include "xboard/xboard.h"
 
 namespace {
 
@@ -28,15 +30,20 @@ bool busy() {
 }
 
 // Reads a command's one argument (see option_get).
-void argument(int from_word, const char *word, char *value) {
-  option_get(from_word, word, value, argument_size);
+int argument(int from_word, const char *word, char *value) {
+  return option_get(from_word, word, value, argument_size);
 }
 
-// Reads a command's one numeric argument; a non-number is 0.
-int numeric_argument(int from_word, const char *word) {
+// Reads a command's one numeric argument into *n (a non-number, and one too long to read, is
+// 0). Returns false, with the usage line when one is given, when the command has no argument.
+bool numeric_argument(int from_word, const char *word, int *n, const char *usage = nullptr) {
   char value[argument_size];
-  argument(from_word, word, value);
-  return parse_int(value);
+  if (argument(from_word, word, value) == 0) {
+    if (usage) printf("usage:  %s\n", usage);
+    return false;
+  }
+  *n = parse_int(value);
+  return true;
 }
 
 // Prints the refusal of a table size out of range; returns 1 when n is in range.
@@ -164,20 +171,26 @@ int command_force(int from_word, const char *word) {
 
 // Sets the size of the transposition tables, the king table or the pawn tables.
 int command_hash(int from_word, const char *word) {
-  int n = numeric_argument(from_word, word);
-  if (table_size_ok("hash", n)) hash_resize(n);
+  int n;
+  if (numeric_argument(from_word, word, &n, "hash <n>  (2^n entries)") &&
+      table_size_ok("hash", n))
+    hash_resize(n);
   return 1;
 }
 
 int command_hashk(int from_word, const char *word) {
-  int n = numeric_argument(from_word, word);
-  if (table_size_ok("hashk", n)) hash_resize_king(n);
+  int n;
+  if (numeric_argument(from_word, word, &n, "hashk <n>  (2^n entries)") &&
+      table_size_ok("hashk", n))
+    hash_resize_king(n);
   return 1;
 }
 
 int command_hashp(int from_word, const char *word) {
-  int n = numeric_argument(from_word, word);
-  if (table_size_ok("hashp", n)) hash_resize_pawn(n);
+  int n;
+  if (numeric_argument(from_word, word, &n, "hashp <n>  (2^n entries)") &&
+      table_size_ok("hashp", n))
+    hash_resize_pawn(n);
   return 1;
 }
 
@@ -202,6 +215,11 @@ int command_input(int from_word, const char *word) {
   char name[argument_size], title[80] = "";
   argument(from_word, word, name);
   if (!from_word && blank_follows(input_stream)) read_line(input_stream, title, sizeof(title), 1);
+  // Commands read from the log would be echoed into it, which is read on for ever.
+  if (name[0] && game_file_named(name)) {
+    printf("%s is in use by this game; not read.\n", name);
+    return 1;
+  }
   FILE *file = name[0] ? fopen(name, "r") : nullptr;
   if (!file) {
     printf("file does not exist.\n");
@@ -226,23 +244,45 @@ int command_input(int from_word, const char *word) {
   return 1;
 }
 
+// Leaves the console for the xboard protocol; the files this run has opened and not yet
+// written a move to are closed and removed, as an xboard run keeps none.
+int command_xboard(int, const char *) {
+  if (recorded_half_moves() == 0) {
+    if (log_file) fclose(log_file);
+    if (history_file) fclose(history_file);
+    log_file = history_file = nullptr;
+    char name[32];
+    snprintf(name, sizeof(name), "log.%d", log_id);
+    remove(name);
+    snprintf(name, sizeof(name), "game.%d", log_id);
+    remove(name);
+  }
+  // From the command line too, the rest of the run reads the protocol from the standard input.
+  command_line_words = 0;
+  xboard_main();
+}
+
 // Sets the kibitz or whisper level.
 int command_kibitz(int from_word, const char *word) {
-  kibitz = numeric_argument(from_word, word);
+  numeric_argument(from_word, word, &kibitz, "kibitz <level>");
   return 1;
 }
 
 int command_whisper(int from_word, const char *word) {
-  whisper = numeric_argument(from_word, word);
+  numeric_argument(from_word, word, &whisper, "whisper <level>");
   return 1;
 }
 
-// Sets the time control from moves, base minutes and increment seconds (xboard's level).
+// Sets the time control from moves, base minutes and increment seconds (xboard's level), all
+// three on the command's line.
 int command_level(int, const char *) {
   char value[argument_size];
   int numbers[3];
   for (int &number : numbers) {
-    read_word(input_stream, value, sizeof(value));
+    if (read_argument(input_stream, value, sizeof(value)) != 1) {
+      printf("usage:  level <moves> <minutes> <increment>\n");
+      return 1;
+    }
     number = parse_int(value);
   }
   time_level(numbers[0], numbers[1], numbers[2]);
@@ -254,7 +294,9 @@ int command_level(int, const char *) {
 int command_log(int from_word, const char *word) {
   char value[argument_size];
   argument(from_word, word, value);
-  if (!strcmp(value, "on")) {
+  if (!value[0]) {
+    printf("usage:  log on|off|<n>\n");
+  } else if (!strcmp(value, "on")) {
     close_log();
     log_file = fopen("log", "a");
   } else if (!strcmp(value, "off")) {
@@ -280,8 +322,10 @@ int command_log(int from_word, const char *word) {
 // Starts a new game with new log and game files numbered with the next free number; the
 // program answers moves again (a GUI sends "force" then "new").
 int command_new(int, const char *) {
+  end_game_records(recorded_half_moves());
   ponder_move = 0;
   force = 0;
+  agreed_result[0] = 0;
   initialize_chess_board(&position[0]);
   initialize_hash_tables();
   wtm = 1;
@@ -302,58 +346,75 @@ int command_new(int, const char *) {
 
 // Sets the null-move depth reduction.
 int command_null(int from_word, const char *word) {
-  null_move_depth = bounded_depth(numeric_argument(from_word, word));
+  int n;
+  if (numeric_argument(from_word, word, &n)) null_move_depth = bounded_depth(n);
   print(0, "null move reduces search by %d ply(s).\n", null_move_depth);
+  return 1;
+}
+
+// Chooses the search: the classic full-width one or the strong selective one.
+int command_search(int from_word, const char *word) {
+  char value[argument_size];
+  argument(from_word, word, value);
+  if (value[0] && !set_search_kind(value))
+    print(0, "search: \"%s\" is not a search; use classic or strong.\n", value);
+  print(0, "search is %s.\n", search_kind_name(search_kind));
   return 1;
 }
 
 // Sets the node count before search output.
 int command_noise(int from_word, const char *word) {
-  noise_level = numeric_argument(from_word, word);
+  int n;
+  if (numeric_argument(from_word, word, &n)) noise_level = n;
   print(0, "noise level set to %d.\n", noise_level);
   return 1;
 }
 
 // Sets the fixed search depth.
 int command_sd(int from_word, const char *word) {
-  search_depth = numeric_argument(from_word, word);
+  int n;
+  if (numeric_argument(from_word, word, &n)) search_depth = n;
   print(0, "search depth set to %d.\n", search_depth);
   return 1;
 }
 
 // Sets the selective search depth.
 int command_selective(int from_word, const char *word) {
-  selective_search_depth = bounded_depth(numeric_argument(from_word, word));
+  int n;
+  if (numeric_argument(from_word, word, &n)) selective_search_depth = bounded_depth(n);
   print(0, "selective search depth set to %d.\n", selective_search_depth);
   return 1;
 }
 
 // Sets the fixed search time in seconds.
 int command_st(int from_word, const char *word) {
-  search_time_limit = numeric_argument(from_word, word);
+  int n;
+  if (numeric_argument(from_word, word, &n)) search_time_limit = n;
   print(0, "search time set to %d.\n", search_time_limit);
   return 1;
 }
 
 // Sets the console verbosity.
 int command_verbose(int from_word, const char *word) {
-  verbosity_level = numeric_argument(from_word, word);
+  int n;
+  if (numeric_argument(from_word, word, &n)) verbosity_level = n;
   print(0, "verbosity set to %d.\n", verbosity_level);
   return 1;
 }
 
-// Sets the search trace depth from the next word of the input stream.
+// Sets the search trace depth from the next word of the command's line.
 int command_trace(int, const char *) {
   char value[argument_size];
-  read_word(input_stream, value, sizeof(value));
-  trace_level = parse_int(value);
+  if (read_argument(input_stream, value, sizeof(value)) == 1) trace_level = parse_int(value);
   printf("trace=%d\n", trace_level);
   return 1;
 }
 
 // Notes the opponent's clock, given in hundredths of a second.
 int command_otime(int from_word, const char *word) {
-  time_opponent_clock(numeric_argument(from_word, word));
+  int n;
+  if (numeric_argument(from_word, word, &n, "otime <hundredths of a second>"))
+    time_opponent_clock(n);
   return 1;
 }
 
@@ -367,6 +428,8 @@ int command_ponder(int from_word, const char *word) {
   } else if (!strcmp(value, "off")) {
     do_ponder = 0;
     print(0, "pondering disabled.\n");
+  } else if (!value[0]) {
+    printf("usage:  ponder on|off|<move>\n");
   } else {
     if (thinking) return 2;
     ponder_move = input_move(value, 0, wtm, 0);
@@ -376,7 +439,13 @@ int command_ponder(int from_word, const char *word) {
 
 // Sets the resignation threshold in pawns; 0 never resigns.
 int command_resign(int from_word, const char *word) {
-  resign = numeric_argument(from_word, word);
+  char value[argument_size];
+  // Without a number it is the opponent's resignation.
+  if (argument(from_word, word, value) == 0 || !value[0]) {
+    user_resigns();
+    return 1;
+  }
+  resign = parse_int(value);
   if (!ics) {
     if (resign)
       print(0, "resignation threshold set to %d pawns.\n", resign);
@@ -408,11 +477,9 @@ int command_time(int from_word, const char *word) {
   char value[argument_size];
   argument(from_word, word, value);
   if (!strcmp(value, "cpu")) {
-    time_type = 0;
-    print(0, "using cpu time\n");
+    time_choose_clock(0);
   } else if (!strcmp(value, "elapsed")) {
-    time_type = 1;
-    print(0, "using elapsed time\n");
+    time_choose_clock(1);
   } else if (value[0] && strspn(value, "0123456789") == strlen(value)) {
     time_own_clock(parse_int(value));
   } else {
@@ -462,6 +529,11 @@ int command_annotate(int from_word, const char *word) {
 int command_test(int from_word, const char *word) {
   char name[argument_size];
   argument(from_word, word, name);
+  // Commands read from the log would be echoed into it, which is read on for ever.
+  if (name[0] && game_file_named(name)) {
+    printf("%s is in use by this game; not read.\n", name);
+    return 1;
+  }
   FILE *file = name[0] ? fopen(name, "r") : nullptr;
   if (!file) {
     printf("file does not exist.\n");
@@ -517,17 +589,20 @@ const command commands[] = {
     {"book", command_book, not_while_searching},
     {"clock", command_clock, always},
     {"display", command_display, always},
+    {"draw", command_draw, not_while_searching},
     {"echo", command_echo, always},
     {"edit", command_edit, not_while_searching},
     {"end", command_end, not_while_searching},
     {"quit", command_end, not_while_searching},
     {"exit", command_exit, not_while_searching},
     {"force", command_force, always},
+    {"fen", command_fen, always},
     {"history", command_history, always},
     {"hash", command_hash, not_while_searching},
     {"hashk", command_hashk, not_while_searching},
     {"hashp", command_hashp, not_while_searching},
     {"help", command_help, always},
+    {"hint", command_hint, always},
     {"ics", command_ics, always},
     {"input", command_input, not_while_searching},
     {"kibitz", command_kibitz, always},
@@ -543,6 +618,7 @@ const command commands[] = {
     {"reset", command_reset, not_while_searching},
     {"resign", command_resign, always},
     {"review", command_review, not_while_searching},
+    {"remove", command_remove, not_while_searching},
     {"setboard", command_setboard, not_while_searching},
     {"score", command_score, always},
     {"sd", command_sd, always},
@@ -551,9 +627,12 @@ const command commands[] = {
     {"test", command_test, not_while_searching},
     {"time", command_time, always},
     {"trace", command_trace, always},
+    {"undo", command_undo, not_while_searching},
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},
+    {"xboard", command_xboard, not_while_searching},
+    {"search", command_search, not_while_searching},
 };
 
 } // namespace
@@ -564,17 +643,21 @@ int option_match(const char *name, const char *word) {
 }
 
 // Fetches a command's argument into value (size bytes): the text after the "=" of the word in
-// the word form, else the next word of input_stream. An argument too long for value is
-// dropped whole (value is left empty) rather than cut into a different one.
-void option_get(int from_word, const char *word, char *value, int size) {
+// the word form, else the next word of the command's own line in input_stream (empty when the
+// line has none: the next line is the next command). An argument too long for value is
+// dropped whole (value is left empty) rather than cut into a different one. Returns 1 for an
+// argument, 0 when there is none, -1 for one too long.
+int option_get(int from_word, const char *word, char *value, int size) {
   value[0] = 0;
   if (from_word) {
     const char *equals = strchr(word, '=');
     const char *text = equals ? equals + 1 : "";
-    if (strlen(text) < static_cast<size_t>(size)) strcpy(value, text);
-    return;
+    if (!text[0]) return 0;
+    if (strlen(text) >= static_cast<size_t>(size)) return -1;
+    strcpy(value, text);
+    return 1;
   }
-  read_word(input_stream, value, size);
+  return read_argument(input_stream, value, size);
 }
 
 // Runs one word as a command. Returns 0 when it is no command, 1 when it has been handled,
@@ -597,4 +680,15 @@ int option(const char *text) {
     return c.run(from_word, text);
   }
   return 0;
+}
+
+// Runs one word as option does, with its arguments read from source: a word typed during a
+// search takes them from the standard input, where it was typed, also while commands come
+// from a file.
+int option_from(FILE *source, const char *text) {
+  FILE *saved = input_stream;
+  input_stream = source;
+  int result = option(text);
+  input_stream = saved;
+  return result;
 }

@@ -6,12 +6,16 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "evaluate/evaluate.h"
 #include "make/make.h"
 #include "search/search.h"
+#include "movegen/movegen.h"
+#include "ui/pgn.h"
 
 namespace {
 
@@ -47,14 +51,6 @@ int file_name_argument(int from_word, const char *word, char *name) {
   }
   strcpy(name, line);
   return 1;
-}
-
-// Tells whether the file called name is the file open as stream (the same file, whatever the
-// name it was opened by).
-bool same_file(FILE *stream, const char *name) {
-  struct stat open_file, named_file;
-  return stream && fstat(fileno(stream), &open_file) == 0 && stat(name, &named_file) == 0 &&
-         open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
 // Sets up the start of every replay: the start position, White to move at move 1.
@@ -106,6 +102,125 @@ void add_to_line(FILE *out, char *line, const char *text, bool may_end) {
     fprintf(out, "%s\n", line);
     line[0] = 0;
   }
+}
+
+// Where the game's replays start: the position, its side to move and move number, and the
+// game-file index of its first half-move.
+struct game_start {
+  position_entry record;
+  int wtm, move_number, halfmove_clock, first_half_move;
+  bool set_up; // not the usual start position
+};
+
+game_start replay_start() {
+  game_start start{};
+  initialize_chess_board(&start.record);
+  start.wtm = 1;
+  start.move_number = 1;
+  return start;
+}
+
+// Tells whether a file name ends in ".pgn", in any case.
+bool pgn_name(const char *name) {
+  size_t length = strlen(name);
+  return length > 4 && strcasecmp(name + length - 4, ".pgn") == 0;
+}
+
+// The result of the game as PGN gives it: an agreement or resignation recorded, else mate,
+// stalemate or a draw by rule in the final position, else "*".
+std::string pgn_result() {
+  if (agreed_result[0]) return agreed_result;
+  if (const char *ended = mate_result(wtm)) return std::string(ended, strcspn(ended, " "));
+  if (repetition_draw(!wtm)) return "1/2-1/2";
+  return "*";
+}
+
+// Writes the game as PGN to out: the seven standard tags, the set-up position when the game did
+// not start from the usual one, and the moves in SAN. The game position is left as it was.
+void write_pgn_game(FILE *out) {
+  game_start start = replay_start();
+  std::vector<int> moves;
+  // The game file's moves, read against the positions they were played in; the work is done in
+  // the move-text records, so that nothing a running search uses is touched.
+  position_entry current = start.record;
+  int side = start.wtm, count = recorded_half_moves();
+  for (int i = start.first_half_move; i < count; i++) {
+    char text[record_size + 1];
+    if (!read_game_record(i, text, sizeof(text))) break;
+    position[129] = current;
+    int move = input_move(text, 129, side, 1);
+    if (!move) break;
+    moves.push_back(move);
+    position[129] = current;
+    make_move(129, move, side);
+    current = position[130];
+    side = !side;
+  }
+
+  char date[16] = "????.??.??";
+  time_t now = time(nullptr);
+  if (struct tm *t = localtime(&now)) strftime(date, sizeof(date), "%Y.%m.%d", t);
+  std::string result = pgn_result();
+  // The program played the side not to move at the opponent's prompt.
+  const char *program_white = wtm ? "human" : "Quorel";
+  const char *program_black = wtm ? "Quorel" : "human";
+  if (force) program_white = program_black = "human";
+  std::vector<std::pair<std::string, std::string>> tags = {
+      {"Event", "Quorel game"}, {"Site", "?"},         {"Date", date},    {"Round", "-"},
+      {"White", program_white}, {"Black", program_black}, {"Result", result}};
+  if (start.set_up) {
+    char fen[128];
+    position[129] = start.record;
+    write_fen(129, start.wtm, start.halfmove_clock, start.move_number, fen, sizeof(fen));
+    tags.emplace_back("SetUp", "1");
+    tags.emplace_back("FEN", fen);
+  }
+  write_pgn(out, tags, start.record, start.wtm, start.move_number, moves, result);
+}
+
+// Reads a whole file into text; returns false when it cannot be read.
+bool read_whole_file(FILE *file, std::string &text) {
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, got);
+  return !ferror(file);
+}
+
+// Plays game number of a PGN text into the game: its set-up position when it has one, then its
+// moves, each written to the game file. Stops at the first move that is not legal, with a
+// message. Returns 0 when the text holds no such game.
+int read_pgn_game(const std::string &text, int number) {
+  pgn_game game;
+  std::string error;
+  if (!parse_pgn(text, number, game, error)) {
+    printf("not read: %s.\n", error.c_str());
+    return 0;
+  }
+  agreed_result[0] = 0;
+  const std::string *fen = game.tag("FEN");
+  if (fen) {
+    if (!set_board_text(fen->c_str())) {
+      printf("not read: the FEN tag is not a position.\n");
+      return 0;
+    }
+  } else {
+    start_replay();
+  }
+  for (const std::string &token : game.moves) {
+    int move = pgn_move(token, 0, wtm);
+    if (!move) {
+      printf("\nillegal move (%s) in the game; it is read up to there.\n", token.c_str());
+      break;
+    }
+    const char *shown = output_move(move, 0, wtm);
+    printf("%s ", shown);
+    if (!wtm && move_number % 8 == 0) printf("\n");
+    write_game_record(next_half_move(), shown);
+    play(move);
+  }
+  printf("\n");
+  if (game.result != "*" && !mate_result(wtm)) snprintf(agreed_result, sizeof(agreed_result), "%s", game.result.c_str());
+  return 1;
 }
 
 } // namespace
@@ -163,7 +278,7 @@ int save_game(int from_word, const char *word) {
   FILE *out = stdout;
   if (name[0]) {
     // Writing over the game file or the log would destroy the record being written out.
-    if (same_file(history_file, name) || same_file(log_file, name)) {
+    if (game_file_named(name)) {
       printf("%s is in use by this game; not written.\n", name);
       return 1;
     }
@@ -171,6 +286,11 @@ int save_game(int from_word, const char *word) {
     if (!out) {
       printf("unable to open %s for write.\n", name);
       return 0;
+    }
+    if (pgn_name(name)) {
+      write_pgn_game(out);
+      fclose(out);
+      return 1;
     }
   }
   fprintf(out, wtm ? "[ human vs Quorel ]\n" : "[ Quorel vs human ]\n");
@@ -206,14 +326,37 @@ int read_game(int from_word, const char *word) {
   bool named = name[0] != 0;
   FILE *source = input_stream;
   if (named) {
+    // Reading the game file or the log would write every move read back into it.
+    if (game_file_named(name)) {
+      printf("%s is in use by this game; not read.\n", name);
+      return 1;
+    }
     source = fopen(name, "r");
+    // "read games.pgn 3": the third game of a PGN file.
+    int game_number = 1;
+    char *blank = strrchr(name, ' ');
+    if (!source && blank && blank[1] && strspn(blank + 1, "0123456789") == strlen(blank + 1)) {
+      game_number = parse_int(blank + 1);
+      *blank = 0;
+      source = fopen(name, "r");
+      if (source && game_number < 1) game_number = 1;
+    }
     if (!source) {
       printf("file %s does not exist.\n", name);
       return 0;
     }
+    std::string text;
+    if (read_whole_file(source, text) && (pgn_name(name) || looks_like_pgn(text))) {
+      fclose(source);
+      read_pgn_game(text, game_number);
+      fflush(stdout);
+      return 1;
+    }
+    rewind(source);
   } else {
     printf("type \"exit\" to terminate.\n");
   }
+  agreed_result[0] = 0;
   start_replay();
   while (true) {
     if (!named) {
@@ -246,6 +389,47 @@ int read_game(int from_word, const char *word) {
   return 1;
 }
 
+// Replays every record of the game file, showing the moves as "read" shows those of a file,
+// and leaves the game after the last: a continued game goes on from there. A record that names
+// no legal move is reported and ends the replay. Returns 1 when every record was replayed.
+int continue_game() {
+  start_replay();
+  long size = 0;
+  if (history_file && fseek(history_file, 0, SEEK_END) == 0) size = ftell(history_file);
+  long count = (size + record_size - 1) / record_size;
+  int replayed = 1;
+  for (int i = 0; i < count && i < INT_MAX; i++) {
+    char text[record_size + 1];
+    if (!read_game_record(i, text, sizeof(text))) break;
+    int move = record_move(text, 1);
+    if (!move) {
+      printf("\nERROR!  move %s is illegal\n", text);
+      replayed = 0;
+      break;
+    }
+    printf("%s ", output_move(move, 0, wtm));
+    if (!wtm && move_number % 8 == 0) printf("\n");
+    play(move);
+  }
+  printf("\n");
+  fflush(stdout);
+  return replayed;
+}
+
+// Takes back the last half_moves half-moves of the game by replaying the game file without
+// them; fewer are taken back when the game has fewer.
+void take_back(int half_moves) {
+  int count = recorded_half_moves() - replay_start().first_half_move;
+  if (count <= 0) {
+    printf("no move to take back.\n");
+    return;
+  }
+  int back = half_moves < count ? half_moves : count;
+  ponder_move = 0;
+  agreed_result[0] = 0;
+  replay(recorded_half_moves() - back, 0);
+}
+
 // Takes the game back to move n with the same side to move, by replaying the game file. A move
 // number below 1 is refused: there is no such move to go back to.
 int reset_game(int from_word, const char *word) {
@@ -256,9 +440,17 @@ int reset_game(int from_word, const char *word) {
     printf("usage:  reset <move number>  (1 or more)\n");
     return 1;
   }
-  ponder_move = 0;
   long long count = 2LL * (n - 1) + 1 - (wtm ? 1 : 0);
-  replay(count > INT_MAX ? INT_MAX : static_cast<int>(count), 0);
+  // Forward along a line taken back is fine, beyond the records there is nothing to replay.
+  char last_text[record_size + 1];
+  if (count > INT_MAX || (count > 0 && !read_game_record(static_cast<int>(count - 1), last_text,
+                                                         sizeof(last_text)))) {
+    printf("reset: move %d is not in the game record.\n", n);
+    return 1;
+  }
+  ponder_move = 0;
+  agreed_result[0] = 0;
+  replay(static_cast<int>(count), 0);
   return 1;
 }
 
@@ -301,7 +493,7 @@ int force_move(int from_word, const char *word) {
 }
 
 // Replays the game move by move, showing the board and the evaluation after each and offering
-// the list of root moves; "q" ends the review at the position reached.
+// the list of root moves; "q" ends the review. The game is then where it was before.
 int review_game(int from_word) {
   root_wtm = !wtm;
   if (!from_word) blank_follows(input_stream); // the rest of the command's line
@@ -324,14 +516,17 @@ int review_game(int from_word) {
     printf("display root moves (y/n)?");
     fflush(stdout);
     char answer[word_size];
-    if (read_word(input_stream, answer, sizeof(answer)) == 0 || !strcmp(answer, "q")) break;
+    if (read_word(input_stream, answer, sizeof(answer)) == 0 || !strcmp(answer, "q")) {
+      replay(count, 1);
+      break;
+    }
     if (!strcmp(answer, "y")) {
       // The moves of the side to move: in this position the other side's moves could take a
       // king in check.
       int saved_trace_level = trace_level;
       trace_level = 1;
       position[1] = position[0];
-      first[0] = last[0] = move_list;
+      first[0] = last[0] = first[1] = move_list;
       root_move_list(wtm);
       trace_level = saved_trace_level;
     }
@@ -342,14 +537,15 @@ int review_game(int from_word) {
 
 // Replays the game and searches the position before each move of the chosen colours ("w",
 // "b" or both) from move first to move last; the search output is the annotation. The
-// numbers are given on the colours' line as "first" or "first-last".
+// numbers are given on the colours' line as "first" or "first-last". The game is then where it
+// was before.
 int annotate_game(int from_word, const char *word) {
   char colours[word_size] = "";
   int first_move = 1, last_move = move_number;
   if (from_word) {
     option_get(1, word, colours, sizeof(colours));
   } else {
-    read_word(input_stream, colours, sizeof(colours));
+    read_argument(input_stream, colours, sizeof(colours));
     if (blank_follows(input_stream)) {
       char rest[80];
       read_line(input_stream, rest, sizeof(rest), 1);
@@ -380,7 +576,10 @@ int annotate_game(int from_word, const char *word) {
     printf("%s(%d): %s\n", wtm ? "white" : "black", move_number, text);
     bool last_one = !wtm && move_number >= last_move;
     play(move);
-    if (last_one) break;
+    if (last_one) {
+      replay(count, 1);
+      break;
+    }
   }
   fflush(stdout);
   return 1;

@@ -78,32 +78,22 @@ bool standard_fen_tail(const char *p, int *w_castle, int *b_castle, int *enpassa
   return true;
 }
 
-} // namespace
-
-// Returns why a position cannot be played from with side wtm to move, or null when it can:
-// each side needs one king, no pawn may stand on the first or last rank, no side may have
-// more pieces than a game allows, and the side not to move must not be in check (else its
-// king could be taken). Uses position[129].
-const char *position_problem(const position_entry &record, int wtm) {
-  int w_pieces = 0, b_pieces = 0, w_pawns = 0, b_pawns = 0, w_kings = 0, b_kings = 0;
-  for (int s = 0; s < 64; s++) {
-    int piece = record.board[s];
-    if (piece > 0) w_pieces++;
-    if (piece < 0) b_pieces++;
-    if (piece == pawn) w_pawns++;
-    if (piece == -pawn) b_pawns++;
-    if (piece == king) w_kings++;
-    if (piece == -king) b_kings++;
-    if ((piece == pawn || piece == -pawn) && ((s >> 3) == 0 || (s >> 3) == 7))
-      return "a pawn on the first or last rank";
-  }
-  if (w_kings != 1 || b_kings != 1) return "each side needs exactly one king";
-  if (w_pieces > 16 || b_pieces > 16 || w_pawns > 8 || b_pawns > 8)
-    return "more than 16 pieces or 8 pawns for one side";
-  position[129] = record;
-  if (check(129, !wtm)) return "the side not to move is in check";
-  return nullptr;
+// Tells whether a text is meant as a standard FEN: a placement with "/" between ranks, a side
+// field, and a standard tail.
+bool standard_fen(const char *p) {
+  const char *placement_end = p;
+  while (*placement_end && !is_blank(*placement_end)) placement_end++;
+  if (!memchr(p, '/', placement_end - p)) return false;
+  const char *side = placement_end;
+  while (is_blank(*side)) side++;
+  if (!*side) return false;
+  const char *tail = side;
+  while (*tail && !is_blank(*tail)) tail++;
+  int w, b, e, h, f;
+  return standard_fen_tail(tail, &w, &b, &e, &h, &f);
 }
+
+} // namespace
 
 // Sets the game position from a board text: eight ranks from rank 8 down, each from the
 // a-file (piece letters, "@" for an empty square, digits for runs of empty squares, any other
@@ -114,6 +104,17 @@ int set_board_text(const char *text) {
   int work[64] = {};
   const char *p = text;
   while (is_blank(*p)) p++;
+
+  // A standard FEN is checked whole first (eight full ranks, the side, the counters): a bad one
+  // gets one message and changes nothing. The move-text record serves as scratch.
+  if (standard_fen(p)) {
+    const char *error = nullptr;
+    int halfmove_clock, full_move;
+    if (read_fen(129, p, &error) < 0 || !read_fen_counters(p, &halfmove_clock, &full_move, &error)) {
+      print(0, "illegal position (%s), not set.\n", error);
+      return 0;
+    }
+  }
 
   // The board part: eight rank ends. The end of the text ends every rank still open.
   for (int rank = 7; rank >= 0; rank--) {
@@ -202,6 +203,7 @@ int set_board_text(const char *text) {
   wtm = side;
   ponder_move = 0;
   if (fen_tail) move_number = full_move;
+  agreed_result[0] = 0;
   display_chess_board(stdout, position[0]);
 
   // The repetition list restarts from the position set.

@@ -1,11 +1,11 @@
-// utility.cpp: file numbering, bounded readers for words and lines, the input stream stack,
-// the game file records and the end of the program.
+// utility.cpp: file numbering, the game file records and the end of the program.
 #include "ui/ui.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "book/book.h"
@@ -14,30 +14,21 @@
 
 namespace {
 
-// Streams that "input" has stacked up: input_stream returns to the last one at the file's end.
-constexpr int max_input_depth = 16;
-FILE *saved_streams[max_input_depth];
-int saved_count = 0;
-
 // Tells whether a file of that name exists (whether or not it can be read).
 bool file_exists(const char *name) {
   return access(name, F_OK) == 0;
 }
 
-// Reads one character; the standard input reads as ended while the command-line words run,
-// so that a command given there never waits for the keyboard or eats what is typed later.
-int next_char(FILE *stream) {
-  if (stream == stdin && command_line_words) return EOF;
-  return getc(stream);
-}
-
-// Tells whether c separates words on a line, or words at all.
-bool is_blank(int c) {
-  return c == ' ' || c == '\t';
-}
-
 bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Tells whether the file called name is the file open as stream (the same file, whatever the
+// name it was opened by).
+bool same_file(FILE *stream, const char *name) {
+  struct stat open_file, named_file;
+  return stream && fstat(fileno(stream), &open_file) == 0 && stat(name, &named_file) == 0 &&
+         open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
 } // namespace
@@ -93,76 +84,13 @@ int open_game_files(int id, int continuing) {
   return log_file && history_file;
 }
 
-// Reads one blank-delimited word into word (size bytes). Returns 1 for a word, 0 at the end
-// of the input, -1 for a word too long for the buffer: it is consumed whole and word is left
-// empty. The character after the word stays in the stream, for commands that look at it.
-int read_word(FILE *stream, char *word, int size) {
-  word[0] = 0;
-  int c = next_char(stream);
-  while (c != EOF && is_space(c)) c = next_char(stream);
-  if (c == EOF) return 0;
-  int length = 0;
-  bool too_long = false;
-  while (c != EOF && !is_space(c)) {
-    if (length < size - 1)
-      word[length++] = static_cast<char>(c);
-    else
-      too_long = true;
-    c = next_char(stream);
-  }
-  if (c != EOF) ungetc(c, stream);
-  word[too_long ? 0 : length] = 0;
-  return too_long ? -1 : 1;
+// Tells whether name is the game file or the log being written, by whatever name.
+int game_file_named(const char *name) {
+  return same_file(history_file, name) || same_file(log_file, name);
 }
 
-// Reads the rest of the current line, line end included, into line without the line end (and
-// without a carriage return before it), keeping at most size-1 characters and dropping the
-// rest of a longer line. Leading blanks are skipped when skip_blanks is set. Returns 1 when a
-// line end was read, 0 when the input ended first.
-int read_line(FILE *stream, char *line, int size, int skip_blanks) {
-  int length = 0;
-  int c = next_char(stream);
-  if (skip_blanks)
-    while (is_blank(c)) c = next_char(stream);
-  while (c != EOF && c != '\n') {
-    if (length < size - 1) line[length++] = static_cast<char>(c);
-    c = next_char(stream);
-  }
-  if (length > 0 && line[length - 1] == '\r') length--;
-  line[length] = 0;
-  return c == '\n';
-}
-
-// Consumes the character after a command word and tells whether it was a blank, which means
-// that an argument follows on the same line.
-int blank_follows(FILE *stream) {
-  return is_blank(next_char(stream));
-}
-
-// Waits for one key on the console (the standard input, also while commands come from a
-// file); returns it, or EOF when the console has ended.
-int console_key() {
-  return next_char(stdin);
-}
-
-// Makes file the input stream, keeping the current one to return to. Returns 0, leaving
-// everything as it was, when too many input files are already stacked.
-int push_input_stream(FILE *file) {
-  if (saved_count >= max_input_depth) return 0;
-  saved_streams[saved_count++] = input_stream;
-  input_stream = file;
-  return 1;
-}
-
-// Closes the input stream unless it is the console and returns to the stream it replaced.
-void pop_input_stream() {
-  if (input_stream != stdin) fclose(input_stream);
-  input_stream = saved_count > 0 ? saved_streams[--saved_count] : stdin;
-}
-
-// Converts the leading decimal number of text, stopping at the first non-digit (so that a
-// non-number gives 0); values beyond the int range are clamped instead of overflowing.
-// Builds every precomputed table in start-up order, each from those built before it.
+// Builds every precomputed table in start-up order, each from those built before it, and makes
+// the console the search's front end.
 void initialize_tables() {
   initialize_zero_masks();
   initialize_population_count();
@@ -171,8 +99,11 @@ void initialize_tables() {
   initialize_attack_boards();
   initialize_pawn_masks();
   initialize_piece_masks();
+  install_console_reports();
 }
 
+// Converts the leading decimal number of text, stopping at the first non-digit (so that a
+// non-number gives 0); values beyond the int range are clamped instead of overflowing.
 int parse_int(const char *text) {
   while (is_space(*text)) text++;
   int sign = 1;
@@ -188,8 +119,11 @@ int parse_int(const char *text) {
   return static_cast<int>(sign * value);
 }
 
-// Closes the book and the game file, says goodbye and ends the program with status 0.
+// Closes the book and the game file, says goodbye and ends the program with status 0. The
+// game file ends where the game ends: a line taken back, kept meanwhile for "reset" to go
+// forward along, must not come back when the game is continued.
 void end_program() {
+  end_game_records(recorded_half_moves());
   if (book_file) fclose(book_file);
   if (history_file) fclose(history_file);
   book_file = history_file = nullptr;
@@ -206,4 +140,13 @@ void write_game_record(int half_move, const char *text) {
   fseek(history_file, 10L * half_move, SEEK_SET);
   fprintf(history_file, "%10s ", text);
   fflush(history_file);
+}
+
+// Cuts the game file after its first half_moves records (and the blank after the last), where
+// the game now ends.
+void end_game_records(int half_moves) {
+  if (!history_file || half_moves < 0) return;
+  fflush(history_file);
+  if (ftruncate(fileno(history_file), half_moves > 0 ? 10L * half_moves + 1 : 0) != 0)
+    print(0, "the game file could not be cut after move %d.\n", (half_moves + 1) / 2);
 }

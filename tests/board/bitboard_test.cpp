@@ -31,6 +31,7 @@ TEST_F(BoardTables, PrimitivesMatchTheLookupTablesOnRandomAndEdgeSets) {
   }
   for (BITBOARD b : sets) {
     ASSERT_EQ(popcnt(b), popcnt_table(b)) << std::hex << b;
+    ASSERT_EQ(popcnt_portable(b), popcnt_table(b)) << std::hex << b;  // the form without popcnt
     ASSERT_EQ(first_one(b), first_one_table(b)) << std::hex << b;
     ASSERT_EQ(last_one(b), last_one_table(b)) << std::hex << b;
   }

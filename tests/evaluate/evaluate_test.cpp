@@ -282,7 +282,7 @@ TEST_F(HashTables, SameScoresWithAndWithout) {
   opening = 1;
   run(unhashed);
   use_hash_tables(true);
-  int pawn_hits = pawn_hashes, king_hits = king_hashes;
+  long long pawn_hits = pawn_hashes, king_hits = king_hashes;
   for (int pass = 0; pass < 2; pass++) {
     std::vector<int> hashed;
     run(hashed);
@@ -294,7 +294,7 @@ TEST_F(HashTables, SameScoresWithAndWithout) {
 
 TEST_F(HashTables, EvaluationsAreCounted) {
   set(1, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-  int before = evaluations;
+  long long before = evaluations;
   evaluate(1, 1);
   evaluate(1, 0);
   EXPECT_EQ(evaluations, before + 2);

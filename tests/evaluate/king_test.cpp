@@ -78,7 +78,7 @@ TEST_F(KingSafety, HashTableKeepsTheFormsAndKingsApart) {
   EXPECT_EQ(evaluate_king_safety_w(1, 6), 6);
   set(1, "r3k2r/8/8/8/8/8/5PPP/6K1 w - -");
   EXPECT_EQ(evaluate_king_safety_w(1, 6), -6);
-  int hits = king_hashes;
+  long long hits = king_hashes;
   EXPECT_EQ(evaluate_king_safety_w(1, 6), -6);
   EXPECT_EQ(king_hashes, hits + 1);
   // A black king on the same square is keyed apart: it has no pawns on ranks 7 to 5.

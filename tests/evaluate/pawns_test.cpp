@@ -92,7 +92,7 @@ TEST_F(PawnStructure, HashTableGivesTheSameResult) {
   use_hash_tables(true);
   for (const structure_case &c : structure_cases) {
     set(1, c.fen);
-    int hits = pawn_hashes;
+    long long hits = pawn_hashes;
     pawn_result stored = pawns(1);
     pawn_result found = pawns(1);
     EXPECT_EQ(found.score, c.score) << c.name;

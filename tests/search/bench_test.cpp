@@ -11,18 +11,23 @@
 
 namespace {
 
-// The recorded signatures, by depth.
-std::map<int, uint64_t> recorded_signatures() {
+// The recorded signatures of one search ("" the classic one, "strong"), by depth.
+std::map<int, uint64_t> recorded_signatures(const std::string &search = "") {
   std::ifstream in(std::string(QUOREL_TEST_DATA) + "/bench_signature.txt");
   std::map<int, uint64_t> signatures;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
+    if (!search.empty()) {
+      std::string name;
+      if (!(words >> name) || name != search) continue;
+    }
     std::string depth_word, nodes_word;
     int depth = 0;
     uint64_t nodes = 0;
-    if (words >> depth_word >> depth >> nodes_word >> nodes) signatures[depth] = nodes;
+    if (words >> depth_word >> depth >> nodes_word >> nodes && depth_word == "depth")
+      signatures[depth] = nodes;
   }
   return signatures;
 }
@@ -40,6 +45,19 @@ TEST(Bench, SearchSignatureAtASmallDepth) {
   EXPECT_EQ(first.nodes, signatures[3]);
   // The run leaves nothing behind that changes the next one.
   EXPECT_EQ(run_search_bench(3, nullptr).nodes, first.nodes);
+}
+
+TEST(Bench, StrongSearchSignature) {
+  build_tables();
+  allocate_hash_tables();
+  ASSERT_EQ(hash_table_size, 16384);
+  auto signatures = recorded_signatures("strong");
+  ASSERT_EQ(signatures.count(7), 1u) << "no strong signature for depth 7";
+  bench_totals first = run_search_bench(7, nullptr, search_strong);
+  EXPECT_EQ(first.nodes, signatures[7]);
+  EXPECT_EQ(run_search_bench(7, nullptr, search_strong).nodes, first.nodes);
+  // The classic search is chosen again after the run.
+  EXPECT_EQ(search_kind, search_classic);
 }
 
 }  // namespace

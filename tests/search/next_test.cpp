@@ -38,7 +38,8 @@ std::ostream &operator<<(std::ostream &out, const Step &s) {
 class Selection : public ::testing::Test {
 protected:
   int saved_null_move_depth = 0, saved_root_alpha = 0, saved_root_value = 0, saved_root_wtm = 0,
-      saved_verbosity = 0, saved_nodes = 0;
+      saved_verbosity = 0;
+  long long saved_nodes = 0;
   static void SetUpTestSuite() { build_tables(); }
   void SetUp() override {
     saved_null_move_depth = null_move_depth;

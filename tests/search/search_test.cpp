@@ -1,4 +1,5 @@
-// search_test.cpp: the searches find mates, score stalemates, obey depth limits and repeat.
+// search_test.cpp: the searches find mates, score stalemates, obey depth limits and repeat;
+// every case runs with both the classic and the strong search.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,13 +8,14 @@
 #include "book/book.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "support/tables.h"
 #include "time/time.h"
 #include "ui/ui.h"
 
 namespace {
 
-class Search : public ::testing::Test {
+class Search : public ::testing::TestWithParam<int> {
 protected:
   static void SetUpTestSuite() {
     build_tables();
@@ -31,8 +33,11 @@ protected:
     std::memset(history_w, 0, sizeof(history_w));
     std::memset(history_b, 0, sizeof(history_b));
     initialize_hash_tables();
+    search_kind = GetParam();
+    strong_reset();
   }
   void TearDown() override {
+    search_kind = search_classic;
     verbosity_level = 9;
     search_depth = 0;
     move_number = 1;
@@ -60,7 +65,7 @@ protected:
   }
 };
 
-TEST_F(Search, FindsMates) {
+TEST_P(Search, FindsMates) {
   struct Case {
     const char *fen;
     int depth, score;
@@ -79,17 +84,17 @@ TEST_F(Search, FindsMates) {
   }
 }
 
-TEST_F(Search, CheckmatedAtTheRootHasNoMove) {
+TEST_P(Search, CheckmatedAtTheRootHasNoMove) {
   EXPECT_EQ(search_fen("7k/6Q1/6K1/8/8/8/8/8 b - -", 3), -16383);
 }
 
-TEST_F(Search, DepthLimitStopsTheIterations) {
+TEST_P(Search, DepthLimitStopsTheIterations) {
   search_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -", 3);
   EXPECT_EQ(iteration_depth, 3);
   EXPECT_GT(principal_variation[1].length, 0);
 }
 
-TEST_F(Search, SingleLegalMoveIsEasy) {
+TEST_P(Search, SingleLegalMoveIsEasy) {
   // The white king in check from a rook has one square; every other pseudo-legal move is
   // illegal.
   search_fen("8/8/8/8/8/5k2/8/r5K1 w - -", 1);
@@ -98,24 +103,48 @@ TEST_F(Search, SingleLegalMoveIsEasy) {
   EXPECT_EQ(best_move(), "g1h2");
 }
 
-TEST_F(Search, WinsMaterialWithAFork) {
+TEST_P(Search, WinsMaterialWithAFork) {
   // Nc7+ forks king and rook.
   search_fen("r3k3/8/8/1N6/8/8/8/4K3 w - -", 4);
   EXPECT_EQ(best_move(), "b5c7");
 }
 
-TEST_F(Search, SameSearchTwiceGivesTheSameNodeCount) {
+TEST_P(Search, SameSearchTwiceGivesTheSameNodeCount) {
   const char *fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -";
   search_fen(fen, 5);
-  int nodes = nodes_searched;
+  long long nodes = nodes_searched;
   std::string move = best_move();
   std::memset(history_w, 0, sizeof(history_w));
   std::memset(history_b, 0, sizeof(history_b));
   std::memset(&principal_variation, 0, sizeof(principal_variation));
   initialize_hash_tables();
+  strong_reset();
   search_fen(fen, 5);
   EXPECT_EQ(nodes_searched, nodes);
   EXPECT_EQ(best_move(), move);
 }
+
+TEST_P(Search, NodeCountsRunPastTheIntRange) {
+  // Three billion nodes, which a long analysis reaches: the count goes on and the trace line
+  // prints it whole.
+  set_position_from_fen(1, "4k3/8/8/8/8/8/4P3/4K3 w - -");
+  nodes_searched = 2999999999LL;
+  next_time_check = nodes_searched + 1000;
+  EXPECT_EQ(node_prologue(), 0);
+  EXPECT_EQ(nodes_searched, 3000000000LL);
+  current_move[1] = input_move_ics("e2e4", 1, 1, 1);
+  ASSERT_NE(current_move[1], 0);
+  testing::internal::CaptureStdout();
+  trace_move(1, 1, 1, 0, "search");
+  std::string line = testing::internal::GetCapturedStdout();
+  EXPECT_NE(line.find(" n:3000000000 "), std::string::npos) << line;
+  nodes_searched = 0;
+  next_time_check = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSearches, Search, ::testing::Values(search_classic, search_strong),
+                         [](const ::testing::TestParamInfo<int> &param_info) {
+                           return std::string(search_kind_name(param_info.param));
+                         });
 
 }  // namespace

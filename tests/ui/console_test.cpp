@@ -140,6 +140,12 @@ TEST_F(Console, HelpPages) {
   check_transcript("help");
 }
 
+// The strong search prints the same texts as the classic one: iteration lines, the best line
+// as it changes, statistics and the mate announcement.
+TEST_F(Console, StrongSearchTexts) {
+  check_transcript("strong");
+}
+
 TEST_F(Console, EndOfInputEndsCleanly) {
   EXPECT_EQ(run(quick, "e4\n"), 0);
   EXPECT_NE(out.find("execution complete.\n"), std::string::npos) << out;

@@ -187,6 +187,38 @@ TEST_F(MoveText, FileOnlyDestinationAndParsingLeavesThePositionAlone) {
   EXPECT_TRUE(same_record(before, position[0]));
 }
 
+// Found by the move-text fuzz driver: asked for the side not to move (as ICS mode asks for a
+// coordinate move of the other side), the parser took a pawn move onto the en-passant square of
+// the side to move for an en-passant capture, which no rule allows.
+TEST_F(MoveText, TheEnPassantSquareServesOnlyTheSideToMove) {
+  struct row {
+    const char *fen;
+    int side;         // the side the text is read for
+    const char *text;
+    const char *move; // the legal move it names, or null for none
+  };
+  const row rows[] = {
+      {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3", 1, "ed", nullptr},
+      {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3", 1, "exd3", nullptr},
+      {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3", 1, "e2d3", nullptr},
+      {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3", 0, "ed", "e4d3"},
+      {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3", 0, "e4d3", "e4d3"},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", 0, "gf", nullptr},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", 0, "e7f6", nullptr},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", 1, "ef", "e5f6"},
+  };
+  for (const row &r : rows) {
+    set_position_from_fen(0, r.fen);
+    int expected = r.move ? find_move(0, r.side, r.move) : 0;
+    if (r.move) {
+      EXPECT_NE(expected, 0) << r.move;
+    }
+    bool coordinate = r.text[1] >= '1' && r.text[1] <= '8';
+    int got = coordinate ? input_move_ics(r.text, 0, r.side, 1) : input_move(r.text, 0, r.side, 1);
+    EXPECT_EQ(got, expected) << r.fen << " " << r.text;
+  }
+}
+
 TEST_F(MoveText, OverlongTextIsRejectedWithoutOverrun) {
   set_position_from_fen(0, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   std::string long_text(5000, 'N');

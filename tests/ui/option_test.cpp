@@ -383,3 +383,51 @@ TEST_F(Option, EchoShowsLinesFromFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// A command takes its argument from its own line only: without one it prints its usage line
+// (or its setting, where it reports one) and the next line stays the next command.
+TEST_F(Option, ArgumentComesFromTheCommandsOwnLine) {
+  search_depth = 7;
+  resign = 5;
+  trace_level = 0;
+  struct argument_case {
+    const char *word;
+    const char *output;
+  } cases[] = {
+      {"sd", "search depth set to 7.\n"},
+      {"sd=", "search depth set to 7.\n"},
+      // Without a number, resign is the opponent's resignation; the threshold stays.
+      {"resign", "white resigns: 0-1.\n"},
+      {"trace", "trace=0\n"},
+      {"hash", "usage:  hash <n>  (2^n entries)\n"},
+      {"hashp", "usage:  hashp <n>  (2^n entries)\n"},
+      {"level", "usage:  level <moves> <minutes> <increment>\n"},
+      {"log", "usage:  log on|off|<n>\n"},
+      {"ponder", "usage:  ponder on|off|<move>\n"},
+      {"kibitz", "usage:  kibitz <level>\n"},
+      {"otime", "usage:  otime <hundredths of a second>\n"},
+      {"book", "usage:  book add/create/off [filename]\n"},
+      {"time", "usage:  time nmoves/ntime [nmoves/ntime] increment\n"},
+      {"alarm", "usage:  alarm on|off\n"},
+  };
+  for (const argument_case &c : cases) {
+    EXPECT_EQ(run(c.word, "\nscore\n"), c.output) << c.word;
+    char word[200];
+    EXPECT_EQ(read_word(input_stream, word, sizeof(word)), 1) << c.word;
+    EXPECT_STREQ(word, "score") << c.word;
+  }
+  EXPECT_EQ(search_depth, 7);
+  EXPECT_EQ(resign, 5);
+  EXPECT_EQ(hash_table_size, 16384);
+  // "level" wants all three numbers on its line; a short line sets nothing.
+  int moves = tc_moves;
+  EXPECT_EQ(run("level", " 40 5\n0\n"), "usage:  level <moves> <minutes> <increment>\n");
+  EXPECT_EQ(tc_moves, moves);
+  // Blanks after the command word are no argument either.
+  EXPECT_EQ(run("sd", "   \n4\n"), "search depth set to 7.\n");
+  EXPECT_EQ(run("sd", " \t4\n"), "search depth set to 4.\n");
+}
+
+} // namespace

@@ -190,3 +190,9 @@ private:
   bool ended_ = false;               // its output has ended
   clock::time_point end_of_session_; // no wait goes past this
 };
+
+// Waits with the session's own limit and fails the test when the text never comes.
+#define ASSERT_SEES(session, text)                                                                 \
+  ASSERT_NE((session).wait_for(text), std::string::npos)                                          \
+      << "waiting for \"" << (text) << "\" in:\n"                                                  \
+      << (session).tail()

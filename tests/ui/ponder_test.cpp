@@ -31,11 +31,6 @@ const std::string board_top_row = "    8  |"; // one per board picture
 const std::string score_total = "total evaluation";
 const std::string refused = "ok.\ncommand not legal now.\n";
 
-// Waits with the session's own limit and fails the test when the text never comes.
-#define ASSERT_SEES(session, text)                                                                 \
-  ASSERT_NE((session).wait_for(text), npos) << "waiting for \"" << (text) << "\" in:\n"            \
-                                            << (session).tail()
-
 // Returns the whole content of a file, or "" when there is none.
 std::string read_file(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);

@@ -285,7 +285,7 @@ TEST_F(Record, ResetRefusesMovesBelowOneAndStopsAtABadRecord) {
   history_file = tmpfile();
   new_game();
   play({"e4"});
-  EXPECT_EQ(command("reset 3"), "ERROR!  move  is illegal\n");
+  EXPECT_EQ(command("reset 3"), "reset: move 3 is not in the game record.\n");
   EXPECT_TRUE(same_record(position[0], position_after({"e4"})));
 }
 
@@ -357,12 +357,12 @@ TEST_F(Record, ReviewShowsEveryMoveUntilQ) {
   EXPECT_EQ(count(out, "    1  | R |"), 4u) << "a board after every move";
   EXPECT_TRUE(same_record(position[0], position_after({"e4", "e5", "Nf3", "Nc6"})));
 
-  // "q" ends the review at the position reached.
+  // "q" ends the review; the game is where it was before, its later moves kept.
   out = command("review\nn q n\n");
   EXPECT_EQ(count(out, "positive evaluation is good for white.\n"), 2u);
-  EXPECT_TRUE(same_record(position[0], position_after({"e4", "e5"})));
+  EXPECT_TRUE(same_record(position[0], position_after({"e4", "e5", "Nf3", "Nc6"})));
   EXPECT_EQ(wtm, 1);
-  EXPECT_EQ(move_number, 2);
+  EXPECT_EQ(move_number, 3);
 }
 
 TEST_F(Record, AnnotateSearchesBeforeTheChosenMoves) {
@@ -419,10 +419,10 @@ TEST_F(Record, AnnotateSearchesBeforeTheChosenMoves) {
                               "): " + text + "\n")
           << c.command;
     }
-    std::vector<std::string> kept(game.begin(), game.begin() + static_cast<long>(c.replayed));
-    EXPECT_TRUE(same_record(position[0], position_after(kept))) << c.command;
-    EXPECT_EQ(wtm, c.replayed % 2 ? 0 : 1) << c.command;
-    EXPECT_EQ(move_number, static_cast<int>(c.replayed / 2 + 1)) << c.command;
+    // However far it replays, the game is then where it was before.
+    EXPECT_TRUE(same_record(position[0], position_after(game))) << c.command;
+    EXPECT_EQ(wtm, 1) << c.command;
+    EXPECT_EQ(move_number, 15) << c.command;
     EXPECT_EQ(game_file(), records) << "the game file is kept";
   }
   // A record that does not replay ends the command.

@@ -1,0 +1,90 @@
+// internal.h: what the files of the strong search share.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+
+namespace strong {
+
+constexpr int mate = 16384;              // a side mated at ply scores ply - mate
+constexpr int mate_bound = 16284;        // scores beyond this are mates
+constexpr int infinity = 20000;          // outside every score
+constexpr int deepest_ply = max_ply - 4; // a node here is scored statically
+constexpr int list_capacity = max_moves_per_position + 8;
+
+// Returns the draw score for the side to move: draws count against the searching side.
+inline int draw_score(int wtm) { return wtm == root_wtm ? -30 : 30; }
+
+// Returns the key of position[ply] with the side to move folded in.
+uint64_t node_key(int ply, int wtm);
+
+// table.cpp: the transposition table. Bounds as in the classic search's words.
+constexpr int bound_exact = 1, bound_upper = 2, bound_lower = 3;
+struct probe_result {
+  bool found = false;
+  int move = 0;
+  int score = 0; // relative to the node: mate scores already adjusted by ply
+  int depth = 0;
+  int bound = 0;
+};
+probe_result table_probe(uint64_t key, int ply);
+void table_store(uint64_t key, int ply, int depth, int score, int bound, int move);
+void table_new_search(); // resizes to the "hash" setting when needed and ages the entries
+int table_usage();       // per mille of a sample of entries written by this search
+
+// order.cpp: static exchange, move scores, killers, counter-moves and history.
+extern const int piece_value[8];
+int see(int ply, int move, int wtm);
+struct move_list {
+  int moves[list_capacity];
+  int scores[list_capacity];
+  int count = 0;
+  int next = 0;
+};
+void score_moves(move_list &list, int ply, int wtm, int hash_move, int previous_move);
+void score_captures(move_list &list);
+int pick_move(move_list &list); // the best-scored move left, 0 when none
+constexpr int good_capture_base = 1 << 28;
+constexpr int killer_score = 1 << 27;
+void update_quiet_stats(int ply, int wtm, int move, int previous_move, int depth,
+                        const int *tried, int tried_count);
+int quiet_history(int wtm, int move);
+bool is_killer(int ply, int move);
+void clear_ordering(); // killers and counter-moves; the history is halved
+void clear_history_fully(); // the bench and the tests start from no history
+void reset_killers(int ply);
+
+// node.cpp: the searches below the root.
+extern int fifty[max_ply];         // half-moves since the last capture or pawn move, per ply
+extern int repetition_span[max_ply]; // plies back a repetition may be looked for
+extern int pv[max_ply][max_ply];   // best line found below each ply
+extern int pv_length[max_ply];
+extern int line_move[max_ply];     // the move made at each ply of the current line; 0 none
+extern int poll_interval;          // nodes between clock and input polls
+extern bool null_move_guards;      // the zugzwang guards; off only to show what they prevent
+
+// The techniques that can be left out to measure what each gains (QUOREL_STRONG_OFF, a comma-
+// separated list of their names, read when a search starts; for before/after matches only).
+enum technique {
+  use_aspiration = 1, use_null = 2, use_lmr = 4, use_reverse_futility = 8, use_futility = 16,
+  use_late_move_pruning = 32, use_iir = 64, use_delta = 128, use_killers = 256,
+  use_counter = 512, use_history = 1024, use_check_extension = 2048, use_pvs = 4096,
+};
+extern int techniques; // the set in use, all by default
+inline bool on(int t) { return (techniques & t) != 0; }
+void read_techniques();
+int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed);
+int quiesce(int alpha, int beta, int ply, int wtm);
+void set_game_history(); // reads the game's keys and half-move count for the root
+void after_move(int ply, int move); // sets the records of ply + 1 after move at ply
+bool poll(); // counts a node; polls the clock and the input when due; true to unwind
+void prepare_reductions();
+int generate_all(int ply, int wtm, int *moves); // pseudo-legal moves; returns the count
+
+// root.cpp: time.
+bool hard_limit_reached();
+
+}  // namespace strong

@@ -1,0 +1,297 @@
+// root.cpp: the strong search's iterations: the root moves, aspiration windows, the soft and
+// hard time limits, the console lines, and the choice of search.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "evaluate/evaluate.h"
+#include "make/make.h"
+#include "search/report.h"
+#include "strong/internal.h"
+#include "strong/strong.h"
+#include "time/time.h"
+#include "ui/ui.h"
+
+int search_kind = search_classic;
+
+int set_search_kind(const char *name) {
+  if (!strcmp(name, "classic")) {
+    search_kind = search_classic;
+    return 1;
+  }
+  if (!strcmp(name, "strong")) {
+    search_kind = search_strong;
+    return 1;
+  }
+  return 0;
+}
+
+const char *search_kind_name(int kind) { return kind == search_strong ? "strong" : "classic"; }
+
+namespace strong {
+
+namespace {
+
+int soft_limit = 0; // tenths on the program's clock: no iteration starts past it (scaled)
+int hard_limit = 0; // tenths on the program's clock: the search stops at once
+
+int root_moves[root_list_size];
+int root_count = 0;
+long long root_nodes[root_list_size]; // nodes below each root move this iteration
+
+int best_line[max_ply]; // the line to play: from the last iteration or a better move since
+int best_line_length = 0;
+
+// Sets the limits of the program's own clock from the allotment time_set made: the search may
+// run past the target up to a share of what is left, and starts no iteration past seven tenths
+// of the target (a third of that for an easy move).
+void set_limits() {
+  soft_limit = time_limit * 7 / 10;
+  long long cap = 10LL * tc_time_remaining / 3;
+  long long hard = 3LL * time_limit;
+  if (hard > cap) hard = cap;
+  if (hard < time_limit) hard = time_limit;
+  hard_limit = static_cast<int>(hard);
+}
+
+// Tells whether the clock stops this search at all: not while pondering, nor at a fixed depth
+// unless a front end set a hard limit beside it.
+bool timed() { return !pondering && (!search_depth || move_time_tenths); }
+
+// The limits now. A fixed time per move ("st") is used whole and a front end's limit for the
+// move is never passed (no iteration starts past seven tenths of it). Both follow time_limit,
+// which a front end may move during the search (a ponder search become the program's own);
+// the clock reads whole tenths, so a reading may lag by one and the search stops a tenth early.
+int hard_limit_now() {
+  if (search_time_limit || move_time_tenths) return time_limit > 1 ? time_limit - 1 : time_limit;
+  return hard_limit;
+}
+int soft_limit_now() {
+  int soft = move_time_tenths ? time_limit * 7 / 10
+             : search_time_limit ? hard_limit_now() : soft_limit;
+  if (easy_move) soft /= 3;
+  return soft > 1 ? soft : 1;
+}
+
+int elapsed() { return get_time(time_type) - start_time; }
+
+// Fills the whisper line from the best line.
+void set_whisper(int value, int wtm) {
+  whisper_value = value;
+  whisper_depth = iteration_depth;
+  whisper_text[0] = 0;
+  int side = wtm, used = 0;
+  for (int i = 0; i < best_line_length && i + 1 < max_ply - 2; i++) {
+    int n = snprintf(whisper_text + used, sizeof(whisper_text) - used, " %s",
+                     output_move(best_line[i], i + 1, side));
+    if (n < 0 || used + n >= static_cast<int>(sizeof(whisper_text))) break;
+    used += n;
+    make_move(i + 1, best_line[i], side);
+    side = !side;
+  }
+}
+
+// Takes the line of the root as the one to play.
+void keep_line() {
+  best_line_length = pv_length[1] - 1;
+  for (int i = 0; i < best_line_length; i++) best_line[i] = pv[1][i + 1];
+}
+
+// Hands a line of the search to the front end; the console prints it as it prints the classic
+// search's lines ("depth time score line", "++", "--", "depth-> ...").
+void send_line(line_kind kind, int value, int wtm, int move) {
+  if (!reports.search_line) return;
+  static PATH line;
+  line.length = best_line_length < max_ply - 2 ? best_line_length : max_ply - 2;
+  for (int i = 0; i < line.length; i++) line.path[i + 1] = best_line[i];
+  line.from_hash = 0;
+  line_report r;
+  r.kind = kind;
+  r.depth = iteration_depth;
+  r.elapsed = elapsed();
+  r.score = value;
+  r.wtm = wtm;
+  r.move = move;
+  r.line = &line;
+  r.shown = line.length;
+  r.table_tail = 0;
+  r.noisy = nodes_searched > noise_level || std::abs(value) > mate_bound;
+  r.nodes = nodes_searched;
+  reports.search_line(r);
+}
+
+// A new best line at the root.
+void report_line(int value, int wtm) {
+  send_line(line_best, value, wtm, 0);
+  if (whisper && (nodes_searched > noise_level || std::abs(value) > mate_bound))
+    set_whisper(value, wtm);
+}
+
+// A root move failed high, or the root failed low (shown past noise_level only).
+void report_bound(line_kind kind, int value, int move, int wtm) {
+  if (kind == line_fail_low && nodes_searched <= noise_level) return;
+  send_line(kind, value, wtm, move);
+}
+
+// Searches the root moves in the window; moves a better move to the front of the list.
+int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
+  int best = -infinity;
+  for (int i = 0; i < root_count; i++) {
+    int move = root_moves[i];
+    long long before = nodes_searched;
+    make_move(1, move, wtm);
+    after_move(1, move);
+    line_move[1] = move;
+    current_move[1] = move;
+    int v;
+    if (i == 0 || !on(use_pvs)) {
+      v = -search(-beta, -alpha, depth - 1, 2, !wtm, true);
+    } else {
+      v = -search(-alpha - 1, -alpha, depth - 1, 2, !wtm, true);
+      if (v > alpha && v < beta && !abort_search)
+        v = -search(-beta, -alpha, depth - 1, 2, !wtm, true);
+    }
+    root_nodes[i] += nodes_searched - before;
+    if (abort_search) return best;
+    if (v > best) best = v;
+    if (v <= alpha) continue;
+    // A better move: to the front, keeping the others' order.
+    std::memmove(root_moves + 1, root_moves, i * sizeof(int));
+    long long n = root_nodes[i];
+    std::memmove(root_nodes + 1, root_nodes, i * sizeof(long long));
+    root_moves[0] = move;
+    root_nodes[0] = n;
+    if (i) {
+      ++*best_changes;
+      easy_move = 0;
+    }
+    pv[1][1] = move;
+    for (int j = 2; j < pv_length[2]; j++) pv[1][j] = pv[2][j];
+    pv_length[1] = pv_length[2] > 2 ? pv_length[2] : 2;
+    if (v >= beta) {
+      best_line[0] = move; // a move that failed high is better than the old best
+      best_line_length = 1;
+      report_bound(line_fail_high, v, move, wtm);
+      return v;
+    }
+    alpha = v;
+    keep_line();
+    root_value = v;
+    report_line(v, wtm);
+  }
+  return best;
+}
+
+// Orders the root moves after the first by the nodes their searches took, largest first.
+void order_root_moves() {
+  for (int i = 2; i < root_count; i++) {
+    int m = root_moves[i];
+    long long n = root_nodes[i];
+    int j = i;
+    for (; j > 1 && root_nodes[j - 1] < n; j--) {
+      root_moves[j] = root_moves[j - 1];
+      root_nodes[j] = root_nodes[j - 1];
+    }
+    root_moves[j] = m;
+    root_nodes[j] = n;
+  }
+  for (int i = 0; i < root_count; i++) root_nodes[i] = 0;
+}
+
+} // namespace
+
+bool hard_limit_reached() {
+  if (!timed() || elapsed() < hard_limit_now()) return false;
+  time_abort = 1;
+  return true;
+}
+
+} // namespace strong
+
+void strong_reset() {
+  strong_clear_table();
+  strong::clear_ordering();
+  strong::clear_history_fully();
+}
+
+int strong_iterate(int wtm) {
+  using namespace strong;
+  table_new_search();
+  clear_ordering();
+  prepare_reductions();
+  read_techniques();
+  set_game_history();
+  set_limits();
+  poll_interval = nodes_between_time_checks < 4096 ? nodes_between_time_checks : 4096;
+  if (poll_interval < 1) poll_interval = 1;
+  next_time_check = poll_interval;
+  root_count = static_cast<int>(last[1] - first[1]);
+  if (root_count > root_list_size) root_count = root_list_size;
+  for (int i = 0; i < root_count; i++) {
+    root_moves[i] = first[1][i];
+    root_nodes[i] = 0;
+  }
+  best_line[0] = root_moves[0];
+  best_line_length = 1;
+  int value = 0, last_value = 0, previous_value = 0, stable = 0, completed = 0;
+  double instability = 0;
+  for (iteration_depth = 1; iteration_depth <= 64; iteration_depth++) {
+    int delta = 25, alpha = -infinity, beta = infinity;
+    if (on(use_aspiration) && iteration_depth >= 5 && std::abs(last_value) < mate_bound) {
+      alpha = last_value - delta;
+      beta = last_value + delta;
+    }
+    int changes = 0, first_move = root_moves[0];
+    failed_low = failed_high = 0;
+    while (true) {
+      root_alpha = alpha;
+      root_beta = beta;
+      value = search_root(alpha, beta, iteration_depth, wtm, &changes);
+      if (abort_search) break;
+      if (value <= alpha) {
+        failed_low = 1;
+        easy_move = 0;
+        report_bound(line_fail_low, value, root_moves[0], wtm);
+        beta = (alpha + beta) / 2;
+        alpha = value - delta > -infinity ? value - delta : -infinity;
+      } else if (value >= beta) {
+        failed_high = 1;
+        beta = value + delta < infinity ? value + delta : infinity;
+      } else {
+        break;
+      }
+      delta += delta;
+      if (delta > 1000) alpha = -infinity, beta = infinity;
+    }
+    if (abort_search) break;
+    // A completed iteration: its line is the one to play.
+    keep_line();
+    completed = 1;
+    last_search_value = root_value = last_value = value;
+    if (nodes_searched > noise_level) send_line(line_iteration, value, wtm, 0);
+    if (whisper) set_whisper(value, wtm);
+    order_root_moves();
+    if (search_depth && iteration_depth >= search_depth) break;
+    // A mate ends the deepening once the iterations are as deep as the mate is long.
+    if (std::abs(value) > mate_bound && iteration_depth >= mate - std::abs(value)) break;
+    if (root_count == 1 && iteration_depth >= 8 && !pondering) break;
+    // The soft limit: stretched while the best move changes or the score falls, shortened
+    // while one move stays best.
+    instability = instability / 2 + changes;
+    stable = same_move(root_moves[0], first_move) ? stable + 1 : 0;
+    double factor = 1.0 + 0.5 * instability;
+    if (failed_low) factor *= 1.5;
+    if (iteration_depth > 1 && value < previous_value - 30) factor *= 1.3;
+    previous_value = value;
+    if (stable >= 6) factor *= 0.7;
+    if (timed() && elapsed() >= soft_limit_now() * factor) break;
+  }
+  if (iteration_depth > 64) iteration_depth = 64;
+  // The line to play, as the classic search leaves it.
+  PATH &line = principal_variation[1];
+  line.length = best_line_length < max_ply - 2 ? best_line_length : max_ply - 2;
+  for (int i = 0; i < line.length; i++) line.path[i + 1] = best_line[i];
+  line.from_hash = 0;
+  if (!completed) last_search_value = root_value = value;
+  return last_search_value;
+}

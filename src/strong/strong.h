@@ -1,0 +1,23 @@
+// strong.h: the selective search beside the classic one, and the choice between them.
+#pragma once
+
+// The search iterate() runs after its shared set-up (root list, book, clock, game phase).
+enum { search_classic = 0, search_strong = 1 };
+extern int search_kind; // default search_classic
+
+// Sets the search by name ("classic" or "strong"); returns 1, or 0 leaving it as it was.
+int set_search_kind(const char *name);
+// Returns the name of a search kind.
+const char *search_kind_name(int kind);
+
+// The iterations of the strong search for side wtm at position[1], whose root list iterate()
+// has built; leaves the best line in principal_variation[1] and returns its score.
+int strong_iterate(int wtm);
+
+// Empties the strong search's table (the classic tables are cleared beside it).
+void strong_clear_table();
+// Empties the table and forgets the move-ordering history: the next search starts afresh.
+void strong_reset();
+
+// Returns the per mille of the strong table's entries written by the current search (sampled).
+int strong_table_usage();

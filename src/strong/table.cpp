@@ -1,0 +1,118 @@
+// table.cpp: the strong search's transposition table: 16-byte entries in buckets of four,
+// as many entries as the classic tables have ("hash"), bounds and node-relative mate scores.
+#include <cstring>
+#include <new>
+
+#include "strong/internal.h"
+#include "strong/strong.h"
+
+namespace strong {
+
+namespace {
+
+struct entry {
+  uint64_t key;    // the full key; 0 marks an empty entry
+  int32_t move;    // best or refuting move, 0 for none
+  int16_t score;   // relative to the node
+  uint8_t depth;   // draft + 1 (0 never stored)
+  uint8_t flags;   // bits 0-1 bound, bits 2-7 generation
+};
+static_assert(sizeof(entry) == 16);
+
+constexpr int bucket = 4;
+
+entry *table = nullptr;
+uint64_t entries = 0;     // allocated entries, a power of two, at least bucket
+uint64_t bucket_mask = 0; // index of a bucket's first entry
+int generation = 0;       // 0..63, advanced by every search
+
+int age_of(const entry &e) { return (generation - (e.flags >> 2)) & 63; }
+
+} // namespace
+
+uint64_t node_key(int ply, int wtm) {
+  return probe_key(ply) ^ (wtm ? wtm_random[1] : wtm_random[0]);
+}
+
+void table_new_search() {
+  uint64_t wanted = hash_table_size >= bucket ? static_cast<uint64_t>(hash_table_size) : 0;
+  if (wanted != entries) {
+    delete[] table;
+    table = wanted ? new (std::nothrow) entry[wanted]() : nullptr;
+    entries = table ? wanted : 0;
+    bucket_mask = entries ? (entries - 1) & ~static_cast<uint64_t>(bucket - 1) : 0;
+  }
+  generation = (generation + 1) & 63;
+}
+
+int table_usage() {
+  if (!table) return 0;
+  int used = 0, sample = entries < 4000 ? static_cast<int>(entries) : 4000;
+  for (int i = 0; i < sample; i++) used += table[i].key && age_of(table[i]) == 0;
+  return sample ? 1000 * used / sample : 0;
+}
+
+probe_result table_probe(uint64_t key, int ply) {
+  probe_result r;
+  if (!table) return r;
+  entry *b = table + (key & bucket_mask);
+  for (int i = 0; i < bucket; i++) {
+    if (b[i].key != key) continue;
+    r.found = true;
+    r.move = b[i].move;
+    r.depth = b[i].depth - 1;
+    r.bound = b[i].flags & 3;
+    r.score = b[i].score;
+    if (r.score > mate_bound) r.score -= ply;
+    else if (r.score < -mate_bound) r.score += ply;
+    b[i].flags = static_cast<uint8_t>((b[i].flags & 3) | (generation << 2));
+    return r;
+  }
+  return r;
+}
+
+// Keeps deep entries: the same position is overwritten unless the old entry is of this search,
+// much deeper and not to be made exact; otherwise the entry of least worth (shallow, old) goes.
+void table_store(uint64_t key, int ply, int depth, int score, int bound, int move) {
+  if (!table) return;
+  if (depth < 0) depth = 0;
+  if (depth > 250) depth = 250;
+  entry *b = table + (key & bucket_mask);
+  entry *victim = nullptr;
+  for (int i = 0; i < bucket; i++) {
+    if (b[i].key == key) {
+      victim = &b[i];
+      if (!move) move = b[i].move;
+      if (bound != bound_exact && age_of(b[i]) == 0 && b[i].depth - 1 > depth + 2) return;
+      break;
+    }
+  }
+  if (!victim) {
+    victim = b;
+    int worst = 1 << 30;
+    for (int i = 0; i < bucket; i++) {
+      int worth = b[i].key ? b[i].depth - 8 * age_of(b[i]) : -(1 << 20);
+      if (worth < worst) {
+        worst = worth;
+        victim = &b[i];
+      }
+    }
+  }
+  if (score > mate_bound) score += ply;
+  else if (score < -mate_bound) score -= ply;
+  victim->key = key;
+  victim->move = move;
+  victim->score = static_cast<int16_t>(score);
+  victim->depth = static_cast<uint8_t>(depth + 1);
+  victim->flags = static_cast<uint8_t>(bound | (generation << 2));
+}
+
+} // namespace strong
+
+void strong_clear_table() {
+  strong::table_new_search(); // follows a "hash" change before clearing
+  if (strong::table) std::memset(static_cast<void *>(strong::table), 0,
+                                 strong::entries * sizeof(strong::entry));
+}
+
+int strong_table_usage() { return strong::table_usage(); }

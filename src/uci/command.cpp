@@ -1,0 +1,154 @@
+// command.cpp: UCI command lines split into words, and the fields of "go" and "setoption".
+#include "uci/uci.h"
+
+#include <cctype>
+#include <climits>
+
+namespace {
+
+// Tells whether c separates words: any run of blanks, and a carriage return left by a
+// "\r\n" line end.
+bool separates(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// Returns the word in lower case.
+std::string lower(const std::string &text) {
+  std::string out = text;
+  for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The "go" fields that take a number, with the range each accepts.
+struct numeric_field {
+  const char *name;
+  long long low, high;
+};
+constexpr long long longest_clock = 1LL << 40; // ms, far beyond any game
+constexpr numeric_field numeric_fields[] = {
+    {"wtime", LLONG_MIN / 2, longest_clock}, {"btime", LLONG_MIN / 2, longest_clock},
+    {"winc", LLONG_MIN / 2, longest_clock},  {"binc", LLONG_MIN / 2, longest_clock},
+    {"movestogo", 0, 100000},                {"depth", 0, 1000},
+    {"nodes", 0, LLONG_MAX / 4},             {"movetime", LLONG_MIN / 2, longest_clock},
+    {"mate", 0, 1000},
+};
+
+// Tells whether word starts another field of "go" (so that a list of moves ends before it).
+bool is_go_keyword(const std::string &word) {
+  if (word == "infinite" || word == "ponder" || word == "searchmoves") return true;
+  for (const numeric_field &field : numeric_fields)
+    if (word == field.name) return true;
+  return false;
+}
+
+// Stores a number read for a "go" field.
+void store_field(go_request &go, const std::string &name, long long value) {
+  if (name == "wtime") go.wtime = value < 0 ? 0 : value;
+  if (name == "btime") go.btime = value < 0 ? 0 : value;
+  if (name == "winc") go.winc = value < 0 ? 0 : value;
+  if (name == "binc") go.binc = value < 0 ? 0 : value;
+  if (name == "movestogo") go.movestogo = static_cast<int>(value);
+  if (name == "depth") go.depth = static_cast<int>(value);
+  if (name == "nodes") go.nodes = value;
+  if (name == "movetime") go.movetime = value < 0 ? 0 : value;
+  if (name == "mate") go.mate = static_cast<int>(value);
+}
+
+} // namespace
+
+// Splits a line into its words: any run of blanks, tabs or line-end characters separates them.
+std::vector<uci_word> split_words(const std::string &line) {
+  std::vector<uci_word> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && separates(line[i])) i++;
+    size_t start = i;
+    while (i < line.size() && !separates(line[i])) i++;
+    if (i > start) words.push_back({line.substr(start, i - start), start});
+  }
+  return words;
+}
+
+// Reads a whole decimal integer (an optional sign, then digits) inside [low, high]. Returns
+// false for anything else, leaving *value alone.
+bool read_number(const std::string &text, long long low, long long high, long long *value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  long long magnitude = 0;
+  for (; i < text.size(); i++) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    if (magnitude > (LLONG_MAX - 9) / 10) return false;
+    magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  long long result = negative ? -magnitude : magnitude;
+  if (result < low || result > high) return false;
+  *value = result;
+  return true;
+}
+
+// Reads the fields of a "go" command from words[from] on, in any order. A field with a bad
+// number is left out and described in notes; unknown words are skipped, as UCI asks. A
+// negative clock (a GUI's clock that has run over) counts as 0.
+go_request parse_go(const std::vector<uci_word> &words, size_t from,
+                    std::vector<std::string> *notes) {
+  go_request go;
+  for (size_t i = from; i < words.size(); i++) {
+    const std::string &word = words[i].text;
+    if (word == "infinite") {
+      go.infinite = true;
+    } else if (word == "ponder") {
+      go.ponder = true;
+    } else if (word == "searchmoves") {
+      while (i + 1 < words.size() && !is_go_keyword(words[i + 1].text))
+        go.searchmoves.push_back(words[++i].text);
+    } else {
+      for (const numeric_field &field : numeric_fields) {
+        if (word != field.name) continue;
+        long long value = 0;
+        if (i + 1 < words.size() && read_number(words[i + 1].text, field.low, field.high, &value)) {
+          store_field(go, word, value);
+          i++;
+        } else if (notes) {
+          notes->push_back("go " + word + ": " +
+                           (i + 1 < words.size() ? "bad number " + words[i + 1].text
+                                                 : std::string("no number")) +
+                           ", ignored");
+          if (i + 1 < words.size() && !is_go_keyword(words[i + 1].text)) i++;
+        }
+        break;
+      }
+    }
+  }
+  return go;
+}
+
+// Reads "setoption name <name> [value <value>]": the name is every word up to "value" (in any
+// case), joined by single blanks; the value is the rest of the line as it was typed, trailing
+// blanks and line end left off. Returns false when there is no name.
+bool parse_setoption(const std::string &line, const std::vector<uci_word> &words,
+                     option_request *request) {
+  *request = option_request();
+  size_t i = 1;
+  while (i < words.size() && lower(words[i].text) != "name") i++;
+  if (i >= words.size()) return false;
+  for (i++; i < words.size() && lower(words[i].text) != "value"; i++) {
+    if (!request->name.empty()) request->name += ' ';
+    request->name += words[i].text;
+  }
+  if (i < words.size()) {
+    request->has_value = true;
+    if (i + 1 < words.size()) {
+      size_t end = line.size();
+      while (end > 0 && separates(line[end - 1])) end--;
+      request->value = line.substr(words[i + 1].at, end - words[i + 1].at);
+    }
+  }
+  return !request->name.empty();
+}
+
+// Tells whether two names are equal without regard to case.
+bool same_name(const std::string &a, const std::string &b) {
+  return lower(a) == lower(b);
+}

@@ -1,0 +1,844 @@
+// session.cpp: the xboard mode's command loop: the commands, the game they drive, and the
+// input that arrives while the program searches.
+#include "xboard/xboard.h"
+
+#include <cctype>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <unistd.h>
+
+#include "board/board.h"
+#include "book/book.h"
+#include "make/make.h"
+#include "io/input.h"
+#include "movegen/movegen.h"
+#include "io/output.h"
+#include "search/engine.h"
+#include "search/report.h"
+#include "search/search.h"
+#include "time/time.h"
+#include "ui/ui.h"
+
+namespace {
+
+constexpr size_t longest_line = 4096; // longer input lines are cut (a FEN is under 100)
+
+// What the program is doing while input arrives.
+enum class activity { idle, thinking, pondering, analyzing };
+
+// The settings and the state of the session.
+struct session_state {
+  bool force_mode = false;      // neither side is played by the program
+  int program_side = 0;         // the side the program plays outside force mode: 1 white
+  bool post = false;            // thinking lines on
+  bool ponder = false;          // "hard": think on the opponent's time
+  bool analyzing = false;       // analyze mode
+  bool analysis_done = false;   // the analysis of this position ran to its end
+  bool game_over = false;       // the game has ended (by rule, "result" or resigning)
+  int depth_limit = 0;          // "sd", 0 none
+  double move_seconds = 0;      // "st", 0 none
+  xboard_level level;           // "level"
+  int own_clock = 30000;        // "time", centiseconds
+  int opponent_clock = 30000;   // "otim", centiseconds
+  int own_moves = 0;            // the program's moves since the clock was set
+  int pending_memory = 0;       // "memory" received during a search, applied after it; 0 none
+  int predicted = 0;            // the reply expected to the program's last move, 0 none
+};
+
+session_state state;
+std::deque<std::string> pending;   // lines read during a search that the loop takes next
+std::deque<std::string> after_move; // answers held until the program's move is out ("pong")
+
+// What the running search is and what has happened to it.
+struct search_run {
+  activity kind = activity::idle;
+  bool discard = false;    // a command has changed the game: the result is not played
+  bool stopped = false;    // input has stopped it
+  bool ponder_hit = false; // the opponent played the move pondered on
+  int pondered = 0;        // that move
+  position_entry before;   // the game position before it
+  int start = 0;           // wall clock at the start, tenths
+};
+
+search_run run;
+
+// Writes a protocol line and flushes it.
+void send(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void send(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  vprintf(format, args);
+  va_end(args);
+  putchar('\n');
+  fflush(stdout);
+}
+
+// Returns the coordinate text of a move with a lower-case promotion letter (e7e8q).
+std::string move_text(int move) {
+  std::string text = output_move_ics(move, 0, wtm);
+  for (char &c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Splits a line into its first word and the rest, without the blanks between.
+void split(const std::string &line, std::string *word, std::string *rest) {
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos) {
+    word->clear();
+    rest->clear();
+    return;
+  }
+  size_t end = line.find_first_of(" \t", start);
+  *word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  size_t after = end == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", end);
+  *rest = after == std::string::npos ? std::string() : line.substr(after);
+}
+
+// Reads the next line of the standard input, without its line end; false at its end.
+bool read_input_line(std::string *line) {
+  line->clear();
+  while (true) {
+    int c = input_getc(stdin);
+    if (c == EOF) return !line->empty();
+    if (c == '\n') break;
+    if (line->size() < longest_line) line->push_back(static_cast<char>(c));
+  }
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return true;
+}
+
+// Returns the next line to handle: one kept during a search, else one read (waiting for it).
+// The end of the input ends the program.
+std::string next_line() {
+  if (!pending.empty()) {
+    std::string line = pending.front();
+    pending.pop_front();
+    return line;
+  }
+  std::string line;
+  if (!read_input_line(&line)) exit(0);
+  return line;
+}
+
+// Returns the legal move of the side to move that a coordinate text names, or 0.
+int legal_move_text(const std::string &text) {
+  if (text.empty() || text.size() > 10) return 0;
+  return input_move_ics(text.c_str(), 0, wtm, 1);
+}
+
+// Sizes the tables to fit a memory budget in megabytes: the transposition table takes the
+// largest power of two that fits most of it (24 bytes an entry), the rest stays as it is.
+void apply_memory(int megabytes) {
+  long long bytes = static_cast<long long>(megabytes) * 1024 * 1024 * 4 / 5;
+  int log_size = 10;
+  while (log_size < 26 && 24LL * (1LL << (log_size + 1)) <= bytes) log_size++;
+  if (log_size != log_hash_table_size) hash_resize(log_size);
+}
+
+// Sets the engine's clock globals for the search about to start and returns its time target
+// in tenths: a share of the time left before the next control (or of the whole clock), with
+// the increment, never more than the clock can spare. A fixed time per move gives that time.
+int time_target() {
+  if (state.move_seconds > 0) {
+    int tenths = static_cast<int>(state.move_seconds * 10) - 1;
+    return tenths < 1 ? 1 : tenths;
+  }
+  double left = state.own_clock / 10.0; // tenths
+  int moves_left = 30;
+  if (state.level.moves > 0) moves_left = state.level.moves - state.own_moves % state.level.moves;
+  double increment = state.level.increment_seconds * 10;
+  // A reserve for the moves after this one and for the delay of the pipes.
+  double reserve = 3 + left / 20;
+  double spare = left - reserve;
+  if (spare < 1) spare = 1;
+  double target = spare / moves_left + increment * 0.8;
+  double cap = moves_left == 1 ? spare * 0.8 : spare / 3;
+  if (target > cap) target = cap;
+  return target < 1 ? 1 : static_cast<int>(target);
+}
+
+// Shows the search's progress in analyze mode on ".": time, nodes, depth, root moves left, root
+// moves in all, and the root move being searched.
+void send_stat01() {
+  int used = get_time(1) - run.start;
+  long total = first[1] && last[1] > first[1] ? last[1] - first[1] : 0;
+  int searched = 0;
+  for (long i = 0; i < total && i < root_list_size; i++) searched += searched_this_root_move[i] != 0;
+  int current = current_move[1];
+  std::string name = current ? move_text(current) : "";
+  send("stat01: %d %lld %d %ld %ld %s", used * 10, static_cast<long long>(nodes_searched), iteration_depth,
+       total - searched, total, name.c_str());
+}
+
+// Writes a thinking line under "post": depth, score, time in centiseconds, nodes and the line
+// of moves in coordinates.
+void thinking_line(const line_report &r) {
+  if (!state.post || !r.line || (r.kind != line_best && r.kind != line_iteration)) return;
+  std::string moves;
+  int side = r.wtm;
+  for (int i = 1; i <= r.line->length && i < max_ply - 2; i++) {
+    moves += ' ';
+    std::string text = output_move_ics(r.line->path[i], i, side);
+    for (char &c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    moves += text;
+    side = !side;
+  }
+  int elapsed = get_time(1) - run.start;
+  send("%d %d %d %lld%s", r.depth, protocol_score(r.score), elapsed * 10, r.nodes, moves.c_str());
+}
+
+// Drops the engine's messages: the console's words are no part of the protocol.
+void drop_message(int, const char *) {
+}
+
+// Answers "hint": the reply the program expects, or the move it would play now.
+void send_hint() {
+  int move = 0;
+  if (run.kind == activity::pondering) move = run.pondered;
+  if (!move && state.predicted && legal_move_text(move_text(state.predicted))) move = state.predicted;
+  if (!move && run.kind == activity::idle && !state.game_over && has_legal_move(wtm)) {
+    // A short search of its own: the move the program would make.
+    search_limits limits;
+    limits.depth = 3;
+    bool saved_post = state.post;
+    state.post = false;
+    move = engine_search(limits).move;
+    state.post = saved_post;
+  }
+  if (move) send("Hint: %s", move_text(move).c_str());
+}
+
+// Answers "bk": the book moves of the game position, each line indented, then an empty line.
+void send_book_moves() {
+  int found = 0;
+  if (book_file && book_file_size > 0) {
+    int moves[max_moves_per_position];
+    position[1] = position[0];
+    BITBOARD target = ~(wtm ? position[1].w_occupied : position[1].b_occupied);
+    int *end = generate_moves_to(1, wtm, target, 1, moves);
+    BOOK_POSITION records[book_bucket_records];
+    for (int *m = moves; m < end; m++) {
+      make_move(1, *m, wtm);
+      if (check(2, wtm)) continue;
+      uint64_t key = book_key(2, wtm);
+      int bucket = book_bucket(key, book_file_size);
+      if (bucket < 0 || !read_book_bucket(book_file, bucket, records)) continue;
+      for (const BOOK_POSITION &record : records) {
+        if (record.key != key) continue;
+        std::string text = move_text(*m);
+        send(" %s%s", text.c_str(), book_flag_mark(static_cast<int>(record.flags) & 31));
+        found++;
+        break;
+      }
+    }
+  }
+  if (!found) send(" no book moves");
+  send("%s", "");
+}
+
+// Takes a draw offer when the last search found the program standing worse.
+void answer_draw() {
+  if (!state.game_over && last_search_value <= -50) send("offer draw");
+}
+
+// Resets what belongs to one game: the program's move count, the prediction, the result.
+void reset_limits() {
+  state.own_moves = 0;
+  state.predicted = 0;
+  state.game_over = false;
+  state.analysis_done = false;
+}
+
+// Plays the opponent's move text. Returns false with the protocol's answer when it is not
+// a legal move of the side to move.
+bool opponent_move(const std::string &text) {
+  int move = legal_move_text(text);
+  if (!move) {
+    send("Illegal move: %s", text.c_str());
+    return false;
+  }
+  if (state.game_over && !state.analyzing) {
+    send("Illegal move (the game is over): %s", text.c_str());
+    return false;
+  }
+  game_play(move);
+  state.analysis_done = false;
+  if (const char *result = game_result()) {
+    state.game_over = true;
+    if (!state.analyzing && !state.force_mode) send("%s", result);
+  }
+  return true;
+}
+
+// The commands. Each takes the rest of its line.
+void command_protover(const std::string &rest) {
+  int version = 0;
+  if (parse_integer(rest.c_str(), &version) && version >= 2) print_features(::version);
+}
+
+void command_new(const std::string &) {
+  game_new();
+  state.force_mode = false;
+  state.program_side = 0;
+  state.depth_limit = 0; // "st" and "level" stay: they are the time control
+  reset_limits();
+  initialize_hash_tables();
+}
+
+void command_force(const std::string &) {
+  state.force_mode = true;
+}
+
+void command_go(const std::string &) {
+  state.force_mode = false;
+  state.program_side = wtm;
+  state.analysis_done = false;
+}
+
+void command_playother(const std::string &) {
+  state.force_mode = false;
+  state.program_side = !wtm;
+}
+
+void command_white(const std::string &) {
+  // Protocol 1: White to move, the program plays Black.
+  if (!wtm && !position_problem(position[0], 1)) wtm = 1;
+  state.program_side = 0;
+  state.force_mode = false;
+}
+
+void command_black(const std::string &) {
+  if (wtm && !position_problem(position[0], 0)) wtm = 0;
+  state.program_side = 1;
+  state.force_mode = false;
+}
+
+void command_level(const std::string &rest) {
+  xboard_level level;
+  if (!parse_level(rest.c_str(), &level)) {
+    send("Error (bad arguments): level %s", rest.c_str());
+    return;
+  }
+  state.level = level;
+  state.move_seconds = 0;
+  state.own_moves = 0;
+  state.own_clock = state.opponent_clock = static_cast<int>(level.base_seconds * 100);
+}
+
+void command_st(const std::string &rest) {
+  double seconds = 0;
+  if (!parse_seconds(rest.c_str(), &seconds) || seconds <= 0) {
+    send("Error (bad arguments): st %s", rest.c_str());
+    return;
+  }
+  state.move_seconds = seconds;
+}
+
+void command_sd(const std::string &rest) {
+  int depth = 0;
+  if (!parse_integer(rest.c_str(), &depth) || depth < 1) {
+    send("Error (bad arguments): sd %s", rest.c_str());
+    return;
+  }
+  state.depth_limit = depth > 64 ? 64 : depth;
+}
+
+void command_time(const std::string &rest) {
+  int centiseconds = 0;
+  if (parse_integer(rest.c_str(), &centiseconds)) state.own_clock = centiseconds;
+}
+
+void command_otim(const std::string &rest) {
+  int centiseconds = 0;
+  if (parse_integer(rest.c_str(), &centiseconds)) {
+    state.opponent_clock = centiseconds;
+    tc_time_remaining_opponent = centiseconds / 100;
+  }
+}
+
+void command_usermove(const std::string &rest) {
+  std::string text, more;
+  split(rest, &text, &more);
+  if (opponent_move(text) && !state.force_mode && !state.analyzing &&
+      state.program_side == wtm) {
+    // The program replies in the loop.
+  }
+}
+
+void command_ping(const std::string &rest) {
+  send("pong %s", rest.c_str());
+}
+
+void command_draw(const std::string &) {
+  answer_draw();
+}
+
+void command_result(const std::string &) {
+  state.game_over = true;
+}
+
+void command_setboard(const std::string &rest) {
+  if (!game_set_fen(rest.c_str())) {
+    send("tellusererror Illegal position");
+    return;
+  }
+  reset_limits();
+  state.game_over = game_result() != nullptr;
+}
+
+// Protocol 1 editing: piece words until ".", silently.
+void command_edit(const std::string &) {
+  int work[64];
+  memcpy(work, position[0].board, sizeof(work));
+  int colour = 1;
+  while (true) {
+    std::string line = next_line(), word, rest;
+    split(line, &word, &rest);
+    if (word == "." || word == "end") break;
+    if (word == "#") {
+      memset(work, 0, sizeof(work));
+    } else if (word == "c") {
+      colour = !colour;
+    } else if (word.size() == 3 && word[1] >= 'a' && word[1] <= 'h' && word[2] >= '1' &&
+               word[2] <= '8') {
+      int square = (word[2] - '1') * 8 + (word[1] - 'a');
+      int code = piece_letter_code(word[0]);
+      if (word[0] == 'x' || word[0] == 'X')
+        work[square] = 0;
+      else if (code > 0)
+        work[square] = colour ? code : -code;
+    }
+  }
+  position_entry record = position[0];
+  memcpy(record.board, work, sizeof(work));
+  record.w_castle = record.b_castle = 0;
+  if (work[4] == king) record.w_castle = (work[0] == rook ? 2 : 0) + (work[7] == rook ? 1 : 0);
+  if (work[60] == -king)
+    record.b_castle = (work[56] == -rook ? 2 : 0) + (work[63] == -rook ? 1 : 0);
+  record.enpassant_target = 0;
+  int saved_last = last_irreversible_move;
+  set_chess_bit_boards(&record);
+  last_irreversible_move = saved_last;
+  if (position_problem(record, wtm)) {
+    send("tellusererror Illegal position");
+    return;
+  }
+  position[0] = record;
+  last_irreversible_move = wtm ? -1 : 0;
+  repetition_list[0] = 0;
+  game_start_here();
+  reset_limits();
+  state.game_over = game_result() != nullptr;
+}
+
+void command_hint(const std::string &) {
+  send_hint();
+}
+
+void command_bk(const std::string &) {
+  send_book_moves();
+}
+
+void command_undo(const std::string &) {
+  if (game_undo()) {
+    state.game_over = game_result() != nullptr;
+    state.analysis_done = false;
+    state.predicted = 0;
+  }
+}
+
+void command_remove(const std::string &) {
+  command_undo("");
+  command_undo("");
+}
+
+void command_hard(const std::string &) {
+  state.ponder = true;
+}
+
+void command_easy(const std::string &) {
+  state.ponder = false;
+}
+
+void command_post(const std::string &) {
+  state.post = true;
+}
+
+void command_nopost(const std::string &) {
+  state.post = false;
+}
+
+// Analysis plays neither side: leaving it ("exit") does not start a move of the program's own.
+void command_analyze(const std::string &) {
+  state.analyzing = true;
+  state.force_mode = true;
+  state.analysis_done = false;
+}
+
+void command_exit(const std::string &) {
+  state.analyzing = false;
+}
+
+void command_dot(const std::string &) {
+  // Outside a search there is nothing to report.
+}
+
+void command_memory(const std::string &rest) {
+  int megabytes = 0;
+  if (parse_integer(rest.c_str(), &megabytes) && megabytes > 0) apply_memory(megabytes);
+}
+
+void command_ignored(const std::string &) {
+}
+
+void command_quit(const std::string &) {
+  exit(0);
+}
+
+void command_question(const std::string &) {
+  // Move now: outside a search there is nothing to stop.
+}
+
+// When a command may run while the program searches.
+enum search_rule {
+  takes_any_time,  // settings and answers: run at once, the search goes on
+  stops_search,    // changes the game: the search stops, its result is dropped, then it runs
+};
+
+struct xboard_command {
+  const char *name;
+  void (*run)(const std::string &rest);
+  search_rule rule;
+};
+
+const xboard_command commands[] = {
+    {"xboard", command_ignored, takes_any_time},
+    {"protover", command_protover, takes_any_time},
+    {"accepted", command_ignored, takes_any_time},
+    {"rejected", command_ignored, takes_any_time},
+    {"new", command_new, stops_search},
+    {"variant", command_ignored, takes_any_time},
+    {"quit", command_quit, takes_any_time},
+    {"random", command_ignored, takes_any_time},
+    {"force", command_force, stops_search},
+    {"go", command_go, stops_search},
+    {"playother", command_playother, stops_search},
+    {"white", command_white, stops_search},
+    {"black", command_black, stops_search},
+    {"level", command_level, takes_any_time},
+    {"st", command_st, takes_any_time},
+    {"sd", command_sd, takes_any_time},
+    {"time", command_time, takes_any_time},
+    {"otim", command_otim, takes_any_time},
+    {"otime", command_otim, takes_any_time},
+    {"usermove", command_usermove, stops_search},
+    {"?", command_question, takes_any_time},
+    {"ping", command_ping, takes_any_time},
+    {"draw", command_draw, takes_any_time},
+    {"result", command_result, stops_search},
+    {"setboard", command_setboard, stops_search},
+    {"edit", command_edit, stops_search},
+    {"hint", command_hint, takes_any_time},
+    {"bk", command_bk, takes_any_time},
+    {"undo", command_undo, stops_search},
+    {"remove", command_remove, stops_search},
+    {"hard", command_hard, takes_any_time},
+    {"easy", command_easy, takes_any_time},
+    {"post", command_post, takes_any_time},
+    {"nopost", command_nopost, takes_any_time},
+    {"analyze", command_analyze, stops_search},
+    {"exit", command_exit, stops_search},
+    {".", command_dot, takes_any_time},
+    {"name", command_ignored, takes_any_time},
+    {"rating", command_ignored, takes_any_time},
+    {"ics", command_ignored, takes_any_time},
+    {"computer", command_ignored, takes_any_time},
+    {"memory", command_memory, takes_any_time},
+    {"cores", command_ignored, takes_any_time},
+    {"egtpath", command_ignored, takes_any_time},
+    {"option", command_ignored, takes_any_time},
+};
+
+// Finds a command by its whole name.
+const xboard_command *find_command(const std::string &word) {
+  for (const xboard_command &c : commands)
+    if (word == c.name) return &c;
+  return nullptr;
+}
+
+// Handles one line outside a search.
+void handle_line(const std::string &line) {
+  std::string word, rest;
+  split(line, &word, &rest);
+  if (word.empty()) return;
+  if (const xboard_command *c = find_command(word)) {
+    c->run(rest);
+  } else if (looks_like_move(word.c_str())) {
+    // A bare move (the protocol's default form).
+    opponent_move(word);
+  } else {
+    send("Error (unknown command): %s", word.c_str());
+  }
+}
+
+// Stops the running search at once; with discard its result is not played.
+void stop_search(bool discard) {
+  engine_stop();
+  run.stopped = true;
+  if (discard) run.discard = true;
+}
+
+// Turns the ponder search into the search for the program's own move: the opponent has played
+// the move pondered on. The search keeps what it has found and gets a time target from now.
+void take_ponder_hit() {
+  run.ponder_hit = true;
+  run.kind = activity::thinking;
+  engine_ponder_hit();
+  int now = get_time(1);
+  run.start = now;
+  time_limit = now - start_time + time_target();
+}
+
+// Handles one line that arrives while the program searches.
+void handle_line_in_search(const std::string &line) {
+  std::string word, rest;
+  split(line, &word, &rest);
+  if (word.empty()) return;
+  if (word == "?") {
+    if (run.kind == activity::thinking) stop_search(false);
+    return;
+  }
+  if (word == ".") {
+    if (run.kind == activity::analyzing) send_stat01();
+    return;
+  }
+  if (word == "quit") exit(0);
+  // Behind a line kept for later, every line waits its turn, so that answers keep their order.
+  if (!pending.empty()) {
+    pending.push_back(line);
+    return;
+  }
+  if (word == "ping") {
+    // While thinking, all earlier commands are done only once the move is out.
+    if (run.kind == activity::thinking)
+      after_move.push_back("pong " + rest);
+    else
+      send("pong %s", rest.c_str());
+    return;
+  }
+  if (word == "memory") {
+    int megabytes = 0;
+    if (parse_integer(rest.c_str(), &megabytes) && megabytes > 0) state.pending_memory = megabytes;
+    return;
+  }
+  if (word == "easy" && run.kind == activity::pondering) {
+    state.ponder = false;
+    stop_search(true);
+    return;
+  }
+  if (word == "hint" || word == "bk") {
+    if (word == "hint")
+      send_hint();
+    else
+      send(" (no book display during a search)\n");
+    return;
+  }
+  const xboard_command *c = find_command(word);
+  bool is_move = !c && looks_like_move(word.c_str());
+  if (word == "usermove") {
+    std::string more;
+    split(rest, &word, &more);
+    is_move = true;
+  }
+  if (is_move && run.kind == activity::pondering) {
+    // The move answers the position before the one pondered on.
+    position[129] = run.before;
+    int move = word.size() <= 10 ? input_move_ics(word.c_str(), 129, !wtm, 1) : 0;
+    if (!move) {
+      send("Illegal move: %s", word.c_str());
+    } else if (same_move(move, run.pondered)) {
+      take_ponder_hit();
+    } else {
+      pending.push_back(line);
+      stop_search(true);
+    }
+    return;
+  }
+  if (is_move && run.kind == activity::thinking) {
+    // Not the opponent's turn: the move is answered once the program's own move is out.
+    pending.push_back(line);
+    return;
+  }
+  if (is_move || (c && c->rule == stops_search)) {
+    pending.push_back(line);
+    stop_search(true);
+    return;
+  }
+  if (c) {
+    c->run(rest);
+    return;
+  }
+  send("Error (unknown command): %s", word.c_str());
+}
+
+// Reads and handles the lines that have arrived during a search; called by the search when
+// input is waiting.
+void search_input() {
+  while (check_input() && !(abort_search && run.discard)) {
+    std::string line;
+    if (!read_input_line(&line)) {
+      // The end of the input: nothing more will come, the program ends after this search.
+      pending.push_back("quit");
+      stop_search(true);
+      return;
+    }
+    handle_line_in_search(line);
+  }
+  // The input has ended (seen by the check itself): nothing more will come, so the program
+  // ends now rather than after a long search.
+  if (input_ended() && !run.discard) {
+    pending.push_back("quit");
+    stop_search(true);
+  }
+}
+
+// Writes the answers held for the moment the program's move is out.
+void flush_after_move() {
+  while (!after_move.empty()) {
+    send("%s", after_move.front().c_str());
+    after_move.pop_front();
+  }
+}
+
+// Runs a search of the kind given on the game position, for the side to move, with the
+// session's limits: its own move within the time target and the depth limit, a ponder search
+// until the opponent moves, or an analysis until told to stop.
+search_result run_search(activity kind) {
+  search_run previous = run;
+  run = search_run();
+  run.kind = kind;
+  if (kind == activity::pondering) {
+    run.pondered = previous.pondered;
+    run.before = previous.before;
+  }
+  run.start = get_time(1);
+  search_limits limits;
+  limits.depth = state.depth_limit;
+  if (kind == activity::thinking || kind == activity::pondering) limits.time = time_target();
+  limits.ponder = kind == activity::pondering;
+  limits.infinite = kind == activity::analyzing;
+  FILE *book_saved = book_file;
+  if (kind == activity::analyzing) book_file = nullptr; // analysis shows searches, not the book
+  search_result result = engine_search(limits);
+  book_file = book_saved;
+  if (state.pending_memory) {
+    apply_memory(state.pending_memory);
+    state.pending_memory = 0;
+  }
+  return result;
+}
+
+// Plays the program's move found by the search just run (or resigns), and notes its result.
+void play_found_move(const search_result &found) {
+  if (!found.move) return;
+  if (resign_now(found.score)) {
+    send("resign");
+    state.game_over = true;
+    flush_after_move();
+    return;
+  }
+  std::string text = move_text(found.move);
+  game_play(found.move);
+  send("move %s", text.c_str());
+  state.own_moves++;
+  int used_centiseconds = (get_time(1) - run.start) * 10;
+  state.own_clock -= used_centiseconds;
+  state.predicted = found.reply;
+  flush_after_move();
+  if (const char *result = game_result()) {
+    state.game_over = true;
+    send("%s", result);
+  }
+}
+
+// Searches and plays the program's move.
+void think_and_move() {
+  search_result found = run_search(activity::thinking);
+  if (run.discard) {
+    flush_after_move();
+    return;
+  }
+  play_found_move(found);
+}
+
+// Thinks on the opponent's time about the reply to the predicted move, played on the board
+// for the search, until the opponent moves. On a hit the search goes on as the program's own
+// and its move is played; otherwise the predicted move is taken back.
+void ponder_and_maybe_move() {
+  int move = state.predicted;
+  state.predicted = 0;
+  if (!move || !legal_move_text(move_text(move))) return;
+  run.before = position[0];
+  game_play(move);
+  if (game_result()) {
+    game_undo();
+    return;
+  }
+  run.pondered = move;
+  search_result found = run_search(activity::pondering);
+  if (!run.ponder_hit) {
+    game_undo();
+    return;
+  }
+  // The opponent's move is the game's now, as if it had been typed.
+  state.analysis_done = false;
+  if (!run.discard) play_found_move(found);
+  flush_after_move();
+}
+
+} // namespace
+
+// Runs the xboard mode until "quit" or the end of the input: no prompts, no pictures, every
+// line flushed, no log or game files.
+void xboard_main() {
+  signal(SIGINT, SIG_IGN);
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  verbosity_level = -1;
+  ics = 0;
+  resign = 5;
+  audible_alarm = "";
+  ansi = 0;
+  do_ponder = 0;
+  reports = report_hooks{};
+  reports.poll = search_input;
+  reports.search_line = thinking_line;
+  set_message_hook(drop_message);
+  printf("\n");
+  fflush(stdout);
+  game_new();
+  while (true) {
+    if (state.analyzing && !state.analysis_done && pending.empty() && has_legal_move(wtm)) {
+      run_search(activity::analyzing);
+      // An analysis that ended by itself (a mate found, the deepest iteration) waits for the
+      // next line.
+      if (!run.discard && !run.stopped) state.analysis_done = true;
+      continue;
+    }
+    if (!state.analyzing && !state.force_mode && !state.game_over && wtm == state.program_side &&
+        pending.empty()) {
+      think_and_move();
+      continue;
+    }
+    if (!state.analyzing && !state.force_mode && !state.game_over && state.ponder &&
+        wtm != state.program_side && state.predicted && pending.empty()) {
+      ponder_and_maybe_move();
+      continue;
+    }
+    handle_line(next_line());
+  }
+}
