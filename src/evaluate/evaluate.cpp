@@ -8,7 +8,6 @@
 #include <initializer_list>
 
 #include "search/search.h"
-#include "strong/strong.h"
 #include "ui/ui.h"
 
 int largest_positional_score = 200;
@@ -565,9 +564,8 @@ int evaluate(int ply, int side_to_move) {
   for (BITBOARD set = p.b_queen; set; set &= clear_mask[first_one(set)])
     score -= queen_value_b[first_one(set)];
 
-  // A bare king against mating material is driven to the edge. The strong search, tuned and
-  // tested on its own, goes without it for now.
-  if (search_kind == search_classic) score += evaluate_bare_king(ply);
+  // A bare king against mating material is driven to the edge.
+  score += evaluate_bare_king(ply);
 
   // Step 13: the largest positional score seen, the margin of the lazy cut-offs.
   int positional = std::abs(score - p.material_evaluation);

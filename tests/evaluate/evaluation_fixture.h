@@ -10,7 +10,6 @@
 
 #include "board/board.h"
 #include "evaluate/evaluate.h"
-#include "strong/strong.h"
 #include "search/search.h"
 #include "support/tables.h"
 #include "ui/ui.h"
@@ -155,8 +154,8 @@ protected:
     int kings = evaluate_king_safety_w(ply, first_one(p.w_king)) -
                 evaluate_king_safety_b(ply, first_one(p.b_king));
     int development = opening ? evaluate_development(ply, 0) : 0;
-    int bare_king = search_kind == search_classic ? evaluate_bare_king(ply) : 0;
-    return total - p.material_evaluation - r.score - passed - kings - development - bare_king;
+    return total - p.material_evaluation - r.score - passed - kings - development -
+           evaluate_bare_king(ply);
   }
 
   std::vector<uint64_t> pawn_words, king_words;
