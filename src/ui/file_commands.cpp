@@ -69,10 +69,10 @@ int command_input(int from_word, const char *word) {
   return 1;
 }
 
-// Closes and removes the log and game file of this run when no move has been written to them:
-// a protocol run keeps none.
+// Closes and removes the log and game file this run has created when no move has been written
+// to them: a protocol run keeps none.
 static void drop_unused_game_files() {
-  if (recorded_half_moves() == 0) {
+  if (game_files_new && recorded_half_moves() == 0) {
     if (log_file) fclose(log_file);
     if (history_file) fclose(history_file);
     log_file = history_file = nullptr;

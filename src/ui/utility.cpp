@@ -81,6 +81,7 @@ int open_game_files(int id, int continuing) {
     history_file = fopen(game_name, "w+");
   }
   log_id = id;
+  game_files_new = !continuing;
   return log_file && history_file;
 }
 
