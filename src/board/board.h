@@ -50,6 +50,7 @@ struct position_entry {
   BITBOARD enpassant_target;   // square passed by a double push that can be taken, else empty
   int w_castle;                // white rights: 1 king side, 2 queen side
   int b_castle;                // black rights: 1 king side, 2 queen side
+  int fifty_moves;             // half-moves since the last capture or pawn move
   int board[64];               // +code white, -code black, 0 empty
   int white_pieces;            // white piece material: N 3, B 3, R 5, Q 9
   int black_pieces;            // black piece material, same scale
@@ -180,6 +181,7 @@ int check(int ply, int wtm);
 
 // validate.cpp
 void validate_position(int ply, int move);
+const char *position_problem(const position_entry &record, int wtm);
 
 // fen.cpp
 int read_fen(int ply, const char *fen, const char **error);

@@ -1,6 +1,7 @@
 // fen.cpp: setting a position record from the first four fields of a FEN text.
 #include "board/board.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -46,8 +47,8 @@ bool read_placement(const char *placement, int board[64]) {
 
 } // namespace
 
-// Sets position[ply] from FEN text (placement, side, castling, en passant; later fields are
-// ignored). Castling rights whose king or rook is not at home are dropped, and the en-passant
+// Sets position[ply] from FEN text (placement, side, castling, en passant, and the half-move
+// clock when a number follows; later fields are ignored). Castling rights whose king or rook is not at home are dropped, and the en-passant
 // square is kept only when a pawn of the side to move can take there. Returns the side to move
 // (1 white, 0 black), or -1 with a message in *error and position[ply] unchanged.
 int read_fen(int ply, const char *fen, const char **error) {
@@ -130,6 +131,12 @@ int read_fen(int ply, const char *fen, const char **error) {
     if (b[advanced] == -own_pawn && b[target] == 0 && b[passed_from] == 0 && ready)
       record.enpassant_target = set_mask[target];
   }
+
+  // The half-move clock, when the next field is a number; later fields are left alone.
+  char clock[16];
+  const char *after = next_field(rest, clock, sizeof(clock));
+  if (after && clock[0] && strspn(clock, "0123456789") == strlen(clock) && strlen(clock) <= 6)
+    record.fifty_moves = atoi(clock);
 
   int saved_history = last_irreversible_move;
   set_chess_bit_boards(&record);

@@ -177,6 +177,7 @@ void initialize_chess_board(position_entry *record) {
   record->w_castle = 3;
   record->b_castle = 3;
   record->enpassant_target = 0;
+  record->fifty_moves = 0;
   set_chess_bit_boards(record);
 }
 

@@ -147,3 +147,28 @@ void validate_position(int ply, int move) {
   if (log_file) display_chess_board(log_file, p);
   exit(1);
 }
+
+// Returns why a position cannot be played from with side wtm to move, or null when it can:
+// each side needs one king, no pawn may stand on the first or last rank, no side may have
+// more pieces than a game allows, and the side not to move must not be in check (else its
+// king could be taken). Uses position[129].
+const char *position_problem(const position_entry &record, int wtm) {
+  int w_pieces = 0, b_pieces = 0, w_pawns = 0, b_pawns = 0, w_kings = 0, b_kings = 0;
+  for (int s = 0; s < 64; s++) {
+    int piece = record.board[s];
+    if (piece > 0) w_pieces++;
+    if (piece < 0) b_pieces++;
+    if (piece == pawn) w_pawns++;
+    if (piece == -pawn) b_pawns++;
+    if (piece == king) w_kings++;
+    if (piece == -king) b_kings++;
+    if ((piece == pawn || piece == -pawn) && ((s >> 3) == 0 || (s >> 3) == 7))
+      return "a pawn on the first or last rank";
+  }
+  if (w_kings != 1 || b_kings != 1) return "each side needs exactly one king";
+  if (w_pieces > 16 || b_pieces > 16 || w_pawns > 8 || b_pawns > 8)
+    return "more than 16 pieces or 8 pawns for one side";
+  position[129] = record;
+  if (check(129, !wtm)) return "the side not to move is in check";
+  return nullptr;
+}

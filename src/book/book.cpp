@@ -10,6 +10,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "time/time.h"
+#include "search/report.h"
 #include "ui/ui.h"
 
 FILE *book_file = nullptr;
@@ -266,15 +267,13 @@ int book(int wtm) {
   }
 
   // Step 9: report the book line.
-  print(2, "               book   0.0s%s   ", display_evaluation(values[chosen]));
-  int side = wtm;
-  for (int l = 1; l <= line.length; l++) {
-    print(2, " %s", output_move(line.path[l], l, side));
-    if (l == 1 && (flags[chosen] & book_accept_mask))
-      print(2, "%s", book_flag_mark(flags[chosen] & book_accept_mask));
-    make_move(l, line.path[l], side);
-    side = !side;
+  if (reports.book_move) {
+    book_report r;
+    r.line = &line;
+    r.wtm = wtm;
+    r.score = values[chosen];
+    r.flags = flags[chosen] & book_accept_mask;
+    reports.book_move(r);
   }
-  print(2, "\n");
   return 1;
 }

@@ -214,3 +214,28 @@ void pop_input_stream() {
   if (input_stream != stdin) fclose(input_stream);
   input_stream = saved_count > 0 ? saved_streams[--saved_count] : stdin;
 }
+
+// Reads the first word of the standard input into word without taking anything from it, for
+// a choice made at start-up before anything is read (the protocol a GUI speaks). Returns 0
+// when the input ends, or the buffer fills, before a whole word has arrived.
+int input_peek_word(char *word, int size) {
+  word[0] = 0;
+  while (true) {
+    int i = buffer_start;
+    while (i < buffer_end && is_space(buffer[i])) i++;
+    int start = i;
+    while (i < buffer_end && !is_space(buffer[i])) i++;
+    if (i > start && (i < buffer_end || stdin_ended)) {
+      int length = i - start < size - 1 ? i - start : size - 1;
+      for (int k = 0; k < length; k++) word[k] = static_cast<char>(buffer[start + k]);
+      word[length] = 0;
+      return 1;
+    }
+    if (stdin_ended || buffer_end > buffer_size) return 0;
+    ssize_t got = read(0, buffer + buffer_end, buffer_size + 1 - buffer_end);
+    if (got > 0)
+      buffer_end += static_cast<int>(got);
+    else if (got == 0 || errno != EINTR)
+      stdin_ended = true;
+  }
+}

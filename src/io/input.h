@@ -33,3 +33,6 @@ int console_key();
 // The stack of command files that "input" opens.
 int push_input_stream(FILE *file);
 void pop_input_stream();
+
+// Reads the first word of the standard input without taking it (start-up only).
+int input_peek_word(char *word, int size);

@@ -120,6 +120,7 @@ void make_move(int ply, int move, int white) {
     break;
   }
   int from = from_square(move), to = to_square(move), captured = captured_piece(move);
+  p.fifty_moves = captured || moved_piece(move) == pawn ? 0 : p.fifty_moves + 1;
 
   // Step 4: take the captured piece off the board's sets, keys and material.
   if (captured) {
@@ -256,4 +257,16 @@ void make_move_root(int move, int white) {
   }
   last_irreversible_move++;
   repetition_list[last_irreversible_move] = position[0].hash_key;
+}
+
+void restart_repetition_list(int white) {
+  // A position with white to move stands at an odd index: a placeholder fills index 0.
+  if (white) {
+    repetition_list[0] = 0;
+    repetition_list[1] = position[0].hash_key;
+    last_irreversible_move = 1;
+  } else {
+    repetition_list[0] = position[0].hash_key;
+    last_irreversible_move = 0;
+  }
 }

@@ -6,6 +6,9 @@
 // make.cpp
 void make_move(int ply, int move, int wtm);
 void make_move_root(int move, int wtm);
+// Restarts the repetition list with the game position position[0], side wtm to move, as its
+// only entry: the position a game starts from counts for repetitions too.
+void restart_repetition_list(int wtm);
 
 // Attack-board operations on a record being built. The set loops run from the least
 // significant bit, whose square is 63 minus its trailing zero count.

@@ -1,18 +1,15 @@
 // give.cpp: whether a move not yet made gives check, from the attack boards of the position.
 #include "movegen/movegen.h"
 
+#include "make/make.h"
+
 namespace {
 
-// Tells whether the first piece of occupied seen from square s along any of the steps is k.
-bool sees_square(int s, int k, BITBOARD occupied, const int *steps, int count) {
-  for (int i = 0; i < count; i++)
-    if (nearest(steps[i], s, occupied) == k) return true;
-  return false;
+// Returns the square of b nearest to s along ray number i of ray_table, 64 when there is none.
+inline int nearest_on_ray(int i, int s, BITBOARD b) {
+  BITBOARD on_ray = b & ray_table[i][s];
+  return i < 4 ? first_one(on_ray) : last_one(on_ray);
 }
-
-const int bishop_steps[4] = {7, 9, -7, -9};
-const int rook_steps[4] = {1, 8, -1, -8};
-const int queen_steps[8] = {1, 7, 8, 9, -1, -7, -8, -9};
 
 } // namespace
 
@@ -38,14 +35,15 @@ int give_check(int ply, int wtm, int *move) {
   case knight:
     if (knight_attacks[to] & set_mask[k]) return 1;
     break;
+  // A slider sees the king when the king is the first piece on one of its rays.
   case bishop:
-    if (sees_square(to, k, occupied & bishop_attacks[to], bishop_steps, 4)) return 1;
+    if (bishop_attack_set(to, occupied) & set_mask[k]) return 1;
     break;
   case rook:
-    if (sees_square(to, k, occupied & rook_attacks[to], rook_steps, 4)) return 1;
+    if (rook_attack_set(to, occupied) & set_mask[k]) return 1;
     break;
   case queen:
-    if (sees_square(to, k, occupied & queen_attacks[to], queen_steps, 8)) return 1;
+    if (queen_attack_set(to, occupied) & set_mask[k]) return 1;
     break;
   case king:
     if (to - from == 2 || from - to == 2) {
@@ -68,7 +66,7 @@ int give_check(int ply, int wtm, int *move) {
   if (d == 0 || piece == queen) return 0;
   bool orthogonal = d == 1 || d == -1 || d == 8 || d == -8;
   if (orthogonal ? piece == rook : piece == bishop) return 0;
-  if (nearest(-d, from, occupied) != k) return 0;
+  if (nearest_on_ray(ray_number[from][k], from, occupied) != k) return 0;
   BITBOARD behind = p.from_attacks[from] & (wtm ? p.w_occupied : p.b_occupied);
-  return (behind & direction_mask(d)[from]) != 0;
+  return (behind & ray_table[ray_number[k][from]][from]) != 0;
 }

@@ -6,6 +6,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "search/report.h"
 #include "strong/strong.h"
 #include "ui/ui.h"
 
@@ -23,6 +24,7 @@ long long evaluations = 0;
 long long pawn_hashes = 0;
 long long king_hashes = 0;
 long long king_probes = 0;
+report_hooks reports = {};
 
 int hash_table_size = 16384;
 int log_hash_table_size = 14;

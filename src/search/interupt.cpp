@@ -76,7 +76,6 @@ void interrupt_ics() {
 }  // namespace
 
 int word_waiting = 0;
-void (*search_input_hook)() = nullptr;
 
 // Tells whether anything can arrive during a search to end it. A script, the command line's
 // words and an ended input cannot: a ponder search would never end, so none is started. A
@@ -125,10 +124,6 @@ void drop_rest_of_line() {
 // Reads and acts on what was typed during a search: "." and "?", commands, and while
 // pondering the opponent's move.
 void interrupt() {
-  if (search_input_hook) {
-    search_input_hook();
-    return;
-  }
   if (ics) {
     interrupt_ics();
     return;

@@ -8,6 +8,7 @@
 #include "make/make.h"
 #include "time/time.h"
 #include "evaluate/evaluate.h"
+#include "search/report.h"
 #include "strong/strong.h"
 #include "ui/ui.h"
 
@@ -36,18 +37,15 @@ void set_game_phase() {
   previous_phase = phase;
 }
 
-// Prints the best line at the end of an iteration and stores its positions as exact entries.
-void store_iteration_line(int value, int wtm, int aborted) {
+// Stores the positions of the best line at the end of an iteration as exact entries. Returns
+// how many moves of the line it walked.
+int store_iteration_line(int value, int wtm, int aborted) {
   PATH &line = principal_variation[1];
-  int side = wtm, d = iteration_depth;
-  int printing = !aborted && nodes_searched > noise_level;
+  int side = wtm, d = iteration_depth, walked = 0;
   for (int i = 1; i <= line.length && i < max_ply - 2; i++) {
     principal_variation[i + 1] = principal_variation[i];
     int move = line.path[i];
-    if (printing) {
-      if (i > 1 && (i - 1) % 8 == 0) print(3, "\n%36s", "");
-      print(3, " %s", output_move(move, i, side));
-    }
+    walked++;
     current_move[i] = move;
     d = extend_depth(i, d, side);
     make_move(i, move, side);
@@ -57,14 +55,11 @@ void store_iteration_line(int value, int wtm, int aborted) {
     }
     side = !side;
   }
-  if (printing) {
-    if (line.from_hash) print(3, " ...");
-    print(3, "  \n");
-  }
+  return walked;
 }
 
-// Prints the search statistics line pair.
-void print_statistics(int cpu_start, int wall_start) {
+// Reports the search statistics.
+void report_statistics(int cpu_start, int wall_start) {
   int w = 0, b = 0;
   if (search_kind == search_strong) {
     w = b = static_cast<int>(static_cast<long long>(strong_table_usage()) * hash_table_size / 1000);
@@ -85,19 +80,43 @@ void print_statistics(int cpu_start, int wall_start) {
   nodes_per_second = speed > INT_MAX ? INT_MAX : static_cast<int>(speed);
   if (evaluations == 0) evaluations = 1;
   if (abort_search && !time_abort) return;
-  long long nodes = nodes_searched > 0 ? nodes_searched : 1;
-  print(4, "              time:%s  cpu:%d%%  n:%lld  e:%lld  h:%d%% %d%% %d%% nps:%d\n",
-        display_time(end_time - start_time), load, nodes_searched, evaluations,
-        static_cast<int>(100LL * transposition_hashes / nodes),
-        static_cast<int>(100LL * pawn_hashes / evaluations),
-        static_cast<int>(100LL * king_hashes / (king_probes > 0 ? king_probes : 1)),
-        nodes_per_second);
-  print(4, "              hashes:%d%% %d%% %d%%  usage:w%d%% b%d%%  maxd:%d\n",
-        static_cast<int>(100LL * transposition_hashes_value / nodes),
-        static_cast<int>(100LL * transposition_hashes_bound / nodes),
-        static_cast<int>(100LL * transposition_hashes_cutoff / nodes),
-        static_cast<int>(100LL * w / (hash_table_size + 1)),
-        static_cast<int>(100LL * b / (hash_table_size + 1)), max_search_depth);
+  if (!reports.statistics) return;
+  statistics_report r;
+  r.elapsed = end_time - start_time;
+  r.cpu_load = load;
+  r.nodes = nodes_searched;
+  r.evaluations = evaluations;
+  r.transposition_hashes = transposition_hashes;
+  r.transposition_exact = transposition_hashes_value;
+  r.transposition_bound = transposition_hashes_bound;
+  r.transposition_cutoff = transposition_hashes_cutoff;
+  r.pawn_hashes = pawn_hashes;
+  r.king_hashes = king_hashes;
+  r.king_probes = king_probes;
+  r.nodes_per_second = nodes_per_second;
+  r.table_size = hash_table_size;
+  r.white_used = w;
+  r.black_used = b;
+  r.max_depth = max_search_depth;
+  reports.statistics(r);
+}
+
+// Hands a line of the search's progress to the front end.
+void report_line(line_kind kind, int value, int wtm, int move, const PATH *line, int shown) {
+  if (!reports.search_line) return;
+  line_report r;
+  r.kind = kind;
+  r.depth = iteration_depth;
+  r.elapsed = end_time - start_time;
+  r.score = value;
+  r.wtm = wtm;
+  r.move = move;
+  r.line = line;
+  r.shown = shown;
+  r.table_tail = line && line->from_hash;
+  r.noisy = 1;
+  r.nodes = nodes_searched;
+  reports.search_line(r);
 }
 
 }  // namespace
@@ -142,8 +161,9 @@ int iterate(int wtm) {
                                                 : nodes_per_second;
   if (nodes_between_time_checks < 1) nodes_between_time_checks = 1;
   // Steps 6 and 7: the header, then the book.
-  print(2, "              depth   time  value    variation\n");
-  if (book(wtm)) {
+  if (reports.search_start) reports.search_start(wtm);
+  played_from_book = book(wtm);
+  if (played_from_book) {
     root_value = last_search_value = 0;
     program_end_time = get_time(time_type);
     return 0;
@@ -153,7 +173,7 @@ int iterate(int wtm) {
   iteration_depth = 1;
   if (search_kind == search_strong) {
     int strong_value = strong_iterate(wtm);
-    print_statistics(cpu_start, wall_start);
+    report_statistics(cpu_start, wall_start);
     program_end_time = get_time(time_type);
     return strong_value;
   }
@@ -192,21 +212,18 @@ int iterate(int wtm) {
           if (time_abort) break;
           if (!abort_search) {
             end_time = get_time(time_type);
-            print(2, "               %2i   %s     --   ", iteration_depth,
-                  display_time(end_time - start_time));
-            print(2, " %s\n", output_move(*first[1], 1, wtm));
+            report_line(line_fail_low, value, wtm, *first[1], nullptr, 0);
           }
         }
       }
     }
     int aborted = time_abort || abort_search;
     if (root_alpha < root_value && root_value < root_beta) last_search_value = root_value;
-    if (!aborted && nodes_searched > noise_level) {
-      end_time = get_time(time_type);
-      print(3, "               %2i-> %s", iteration_depth, display_time(end_time - start_time));
-      print(3, "%s   ", display_evaluation(value));
-    }
-    if (value != -16383) store_iteration_line(value, wtm, aborted);
+    if (!aborted && nodes_searched > noise_level) end_time = get_time(time_type);
+    int walked = value != -16383 ? store_iteration_line(value, wtm, aborted) : 0;
+    if (!aborted && nodes_searched > noise_level)
+      report_line(line_iteration, value, wtm, 0, value != -16383 ? &principal_variation[1] : nullptr,
+                  walked);
     root_alpha = root_value = value - 40;
     root_beta = value + 40;
     if (std::abs(value) > 16284 || (search_depth && iteration_depth >= search_depth) || aborted)
@@ -216,7 +233,7 @@ int iterate(int wtm) {
     if (++iteration_depth > 64) break;
   }
   // Steps 10 and 11: statistics, the mate memory and the result.
-  print_statistics(cpu_start, wall_start);
+  report_statistics(cpu_start, wall_start);
   if (std::abs(root_value) > 16284) last_mate_score = root_value;
   program_end_time = get_time(time_type);
   return last_search_value;

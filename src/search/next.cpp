@@ -5,6 +5,7 @@
 
 #include "movegen/movegen.h"
 #include "time/time.h"
+#include "search/report.h"
 #include "ui/ui.h"
 
 // Returns how many slots of the list of ply have a sort key: all of them, up to the capacity
@@ -123,22 +124,26 @@ int try_hash_move(int ply, int wtm) {
 int pick_history_move(int ply, int wtm) {
   const int *history = wtm ? history_w : history_b;
   int hash_move = hash_moves[ply];
-  int *best = nullptr;
+  int *list = first[ply];
+  long n = last[ply] - list;
+  long best = -1;
   int best_score = 0;
-  for (int *m = first[ply]; m < last[ply]; m++) {
-    if (*m == 0) continue;
-    if (hash_move && same_move(*m, hash_move)) {
-      *m = 0;
+  for (long i = 0; i < n; i++) {
+    int move = list[i];
+    if (hash_move && same_move(move, hash_move)) { // an empty slot is left empty
+      list[i] = 0;
       continue;
     }
-    if (history[*m & 4095] > best_score) {
-      best_score = history[*m & 4095];
-      best = m;
-    }
+    // The running best kept with masks, not branches: whether a move beats it is hard to
+    // guess, and an empty slot (0) never does.
+    int score = history[move & 4095];
+    int better = -static_cast<int>((score > best_score) & (move != 0));
+    best_score = (score & better) | (best_score & ~better);
+    best = (i & static_cast<long>(better)) | (best & ~static_cast<long>(better));
   }
-  if (!best) return 0;
-  current_move[ply] = *best;
-  *best = 0;
+  if (best < 0) return 0;
+  current_move[ply] = list[best];
+  list[best] = 0;
   return 1;
 }
 
@@ -168,25 +173,31 @@ int next_remaining_move(int ply, int wtm) {
   const position_entry &p = position[ply];
   BITBOARD opponent = wtm ? p.b_occupied : p.w_occupied;
   int hash_move = hash_moves[ply];
-  if (status.remaining_phase < 1) status.remaining_phase = 1;
-  for (; status.remaining_phase <= 3; status.remaining_phase++, status.next = first[ply]) {
-    for (; status.next < last[ply]; status.next++) {
-      int move = *status.next;
+  // The sweep and the scan point live in locals while scanning: the list's slots are ints,
+  // which the compiler would otherwise have to assume may overlap them.
+  int sweep = status.remaining_phase < 1 ? 1 : status.remaining_phase;
+  int *next = status.next;
+  int *const begin = first[ply], *const end = last[ply];
+  for (; sweep <= 3; sweep++, next = begin) {
+    for (; next < end; next++) {
+      int move = *next;
       if (move == 0) continue;
-      if (status.remaining_phase == 1 && hash_move && same_move(move, hash_move)) {
-        *status.next = 0;
+      if (sweep == 1 && hash_move && same_move(move, hash_move)) {
+        *next = 0;
         continue;
       }
       bool to_safe = (p.from_attacks[to_square(move)] & opponent) == 0;
       bool from_attacked = (p.from_attacks[from_square(move)] & opponent) != 0;
-      if ((status.remaining_phase == 1 && !(from_attacked && to_safe)) ||
-          (status.remaining_phase == 2 && !to_safe))
-        continue;
+      if ((sweep == 1 && !(from_attacked && to_safe)) || (sweep == 2 && !to_safe)) continue;
       current_move[ply] = move;
-      *status.next++ = 0;
+      *next++ = 0;
+      status.remaining_phase = sweep;
+      status.next = next;
       return REMAINING_MOVES;
     }
   }
+  status.remaining_phase = sweep;
+  status.next = next;
   status.phase = NO_MORE_MOVES;
   return 0;
 }
@@ -201,14 +212,11 @@ int next_root_move(int wtm) {
   for (int i = 0; i < count; i++) {
     if (searched_this_root_move[i]) continue;
     int move = first[1][i];
-    if (nodes_searched > noise_level && verbosity_level > 5) {
+    if (nodes_searched > noise_level && reports.root_move) {
       int used = get_time(time_type) - start_time;
-      char progress[32];
-      snprintf(progress, sizeof(progress), "%d/%ld", i + 1, count);
-      printf("               %2i   %s%7s   ", iteration_depth,
-             display_time(static_cast<unsigned int>(used > 0 ? used : 0)), progress);
-      printf(" %s      \r", output_move(move, 1, wtm));
-      fflush(stdout);
+      progress_report r = {iteration_depth, used > 0 ? used : 0, i + 1, static_cast<int>(count),
+                           move, wtm};
+      reports.root_move(r);
     }
     current_move[1] = move;
     searched_this_root_move[i] = 1;

@@ -10,6 +10,7 @@
 #include "movegen/movegen.h"
 #include "time/time.h"
 #include "evaluate/evaluate.h"
+#include "search/report.h"
 #include "ui/ui.h"
 
 namespace {
@@ -50,21 +51,20 @@ int root_score(int move, int wtm) {
   return score;
 }
 
-// Prints the moves of a line from position[1], making each so the next reads right, and
-// returns after the last one printed. Moves are made into the records above ply 1, which the
-// search is not using when a root move has just been resolved, except position[2]: the caller
-// saves and restores it.
-void print_line(int level, PATH &line, int wtm, int extend_from_table) {
+// Walks the moves of a line from position[1], making each, and extends a line that ended in a
+// table hit with the moves the table holds, as far as they are legal and new. Returns how many
+// moves of the line are shown. Moves are made into the records above ply 1, which the search is
+// not using when a root move has just been resolved, except position[2]: the caller saves and
+// restores it.
+int walk_line(PATH &line, int wtm) {
   int side = wtm;
-  int printed = 0;
+  int shown = 0;
   for (int i = 1; i <= line.length && i < max_ply - 2; i++) {
-    if (printed && printed % 8 == 0) print(level, "\n%36s", "");
-    print(level, " %s", output_move(line.path[i], i, side));
-    printed++;
+    shown++;
     make_move(i, line.path[i], side);
     side = !side;
   }
-  if (extend_from_table && line.from_hash) {
+  if (line.from_hash) {
     for (int i = line.length + 1; i < max_ply - 2; i++) {
       int alpha = -16384;
       if (!lookup(i, 0, side, &alpha, alpha, 16384) || !hash_moves[i]) break;
@@ -76,13 +76,11 @@ void print_line(int level, PATH &line, int wtm, int extend_from_table) {
       if (repeated || !legal_move(i, side, move)) break;
       make_move(i, move, side);
       if (check(i + 1, side)) break;
-      if (printed && printed % 8 == 0) print(level, "\n%36s", "");
-      print(level, " %s", output_move(move, i, side));
-      printed++;
+      shown++;
       side = !side;
     }
-    print(level, " ...");
   }
+  return shown;
 }
 
 }  // namespace
@@ -122,7 +120,7 @@ void root_move_list(int wtm) {
 }
 
 // Reports a root move just resolved at ply 2: moves it to the front of the root list and
-// prints the new best line, or a fail-high notice.
+// reports the new best line, or a fail high.
 void search_output(int wtm, int value, int bound) {
   if (abort_search) return;
   int *root = first[1];
@@ -135,42 +133,32 @@ void search_output(int wtm, int value, int bound) {
     easy_move = 0;
   }
   int root_side = !wtm;
-  if (nodes_searched > noise_level || std::abs(value) > 16284) {
+  int noisy = nodes_searched > noise_level || std::abs(value) > 16284;
+  PATH &line = principal_variation[1];
+  line_report r;
+  r.kind = value < bound ? line_best : line_fail_high;
+  r.move = current_move[1];
+  r.shown = 0;
+  if (noisy) {
     end_time = get_time(time_type);
-    position_entry saved = position[2];
-    PATH &line = principal_variation[1];
     if (value < bound) {
-      print(2, "               %2i   %s", iteration_depth, display_time(end_time - start_time));
-      print(2, "%s   ", display_evaluation(value));
-      print_line(2, line, root_side, 1);
-      print(2, "   \n");
-    } else {
-      print(2, "               %2i   %s     ++   ", iteration_depth,
-            display_time(end_time - start_time));
-      print(2, " %s\n", output_move(current_move[1], 1, root_side));
-      if (!same_move(line.path[1], current_move[1])) {
-        line.path[1] = current_move[1];
-        line.length = 1;
-        line.from_hash = 0;
-      }
+      position_entry saved = position[2];
+      r.shown = walk_line(line, root_side);
+      position[2] = saved;
+    } else if (!same_move(line.path[1], current_move[1])) {
+      line.path[1] = current_move[1];
+      line.length = 1;
+      line.from_hash = 0;
     }
-    position[2] = saved;
   }
-  if (whisper) {
-    whisper_value = value;
-    whisper_depth = iteration_depth;
-    position_entry saved = position[2];
-    int side = root_side, used = 0;
-    whisper_text[0] = 0;
-    PATH &line = principal_variation[1];
-    for (int i = 1; i <= line.length && i < max_ply - 2; i++) {
-      int n = snprintf(whisper_text + used, sizeof(whisper_text) - used, " %s",
-                       output_move(line.path[i], i, side));
-      if (n < 0 || used + n >= static_cast<int>(sizeof(whisper_text))) break;
-      used += n;
-      make_move(i, line.path[i], side);
-      side = !side;
-    }
-    position[2] = saved;
-  }
+  if (!reports.search_line) return;
+  r.depth = iteration_depth;
+  r.elapsed = end_time - start_time;
+  r.score = value;
+  r.wtm = root_side;
+  r.line = &line;
+  r.table_tail = value < bound && line.from_hash;
+  r.noisy = noisy;
+  r.nodes = nodes_searched;
+  reports.search_line(r);
 }

@@ -4,6 +4,7 @@
 #include "make/make.h"
 #include "time/time.h"
 #include "evaluate/evaluate.h"
+#include "search/report.h"
 #include "ui/ui.h"
 
 int last_mate_score = 0;
@@ -14,17 +15,18 @@ int abort_search = 0;
 int end_time = 0;
 int program_start_time = 0;
 int program_end_time = 0;
-char whisper_text[504];
-int whisper_value = 0;
-int whisper_depth = 0;
+long long search_node_limit = 0;
+int played_from_book = 0;
 
 int node_prologue() {
   nodes_searched++;
   if (nodes_searched > next_time_check) {
-    if (check_input()) interrupt();
+    if (reports.poll) reports.poll();
     time_abort += time_check();
+    if (search_node_limit && nodes_searched >= search_node_limit) time_abort = 1;
     if (time_abort) abort_search = 1;
     next_time_check = nodes_searched + nodes_between_time_checks;
+    if (search_node_limit && next_time_check > search_node_limit) next_time_check = search_node_limit;
   }
   return abort_search;
 }

@@ -180,9 +180,8 @@ extern int abort_search;          // 1 when the search must unwind at once
 extern int end_time;              // tenths: clock reading at the last report
 extern int program_start_time;    // tenths: start of the program's own search
 extern int program_end_time;      // tenths: end of the program's own search
-extern char whisper_text[504];    // best line for the whisper lines
-extern int whisper_value;         // its score
-extern int whisper_depth;         // its depth
+extern long long search_node_limit; // nodes after which the search stops, 0 none
+extern int played_from_book;      // 1 when the last search's move came from the book
 
 // iterate.cpp, root.cpp
 int iterate(int wtm);
@@ -214,7 +213,6 @@ int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band);
 
 // ponder.cpp, interupt.cpp
 extern int word_waiting; // 1 when input holds a word that stopped the ponder search
-extern void (*search_input_hook)(); // a front end's reader of input during a search, or null
 int ponder(int wtm);
 int check_input();
 int input_can_interrupt();

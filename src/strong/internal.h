@@ -65,6 +65,17 @@ extern int pv_length[max_ply];
 extern int line_move[max_ply];     // the move made at each ply of the current line; 0 none
 extern int poll_interval;          // nodes between clock and input polls
 extern bool null_move_guards;      // the zugzwang guards; off only to show what they prevent
+
+// The techniques that can be left out to measure what each gains (QUOREL_STRONG_OFF, a comma-
+// separated list of their names, read when a search starts; for before/after matches only).
+enum technique {
+  use_aspiration = 1, use_null = 2, use_lmr = 4, use_reverse_futility = 8, use_futility = 16,
+  use_late_move_pruning = 32, use_iir = 64, use_delta = 128, use_killers = 256,
+  use_counter = 512, use_history = 1024, use_check_extension = 2048, use_pvs = 4096,
+};
+extern int techniques; // the set in use, all by default
+inline bool on(int t) { return (techniques & t) != 0; }
+void read_techniques();
 int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed);
 int quiesce(int alpha, int beta, int ply, int wtm);
 void set_game_history(); // reads the game's keys and half-move count for the root

@@ -2,9 +2,11 @@
 // reductions and pruning, and the capture search at its horizon.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "evaluate/evaluate.h"
 #include "make/make.h"
+#include "search/report.h"
 #include "strong/internal.h"
 #include "time/time.h"
 #include "ui/ui.h"
@@ -18,6 +20,27 @@ int pv_length[max_ply];
 int line_move[max_ply];
 int poll_interval = 1024;
 bool null_move_guards = true;
+int techniques = ~0;
+
+void read_techniques() {
+  static const struct {
+    const char *name;
+    int bit;
+  } names[] = {{"aspiration", use_aspiration}, {"null", use_null}, {"lmr", use_lmr},
+               {"rfp", use_reverse_futility}, {"futility", use_futility},
+               {"lmp", use_late_move_pruning}, {"iir", use_iir}, {"delta", use_delta},
+               {"killers", use_killers}, {"counter", use_counter}, {"history", use_history},
+               {"check", use_check_extension}, {"pvs", use_pvs}};
+  techniques = ~0;
+  const char *off = std::getenv("QUOREL_STRONG_OFF");
+  if (!off) return;
+  for (const auto &n : names) {
+    const char *at = std::strstr(off, n.name);
+    size_t length = std::strlen(n.name);
+    if (at && (at == off || at[-1] == ',') && (at[length] == 0 || at[length] == ','))
+      techniques &= ~n.bit;
+  }
+}
 
 namespace {
 
@@ -121,8 +144,9 @@ bool poll() {
   nodes_searched++;
   if (nodes_searched >= next_time_check) {
     next_time_check = nodes_searched + poll_interval;
-    if (check_input()) interrupt();
+    if (reports.poll) reports.poll();
     if (hard_limit_reached()) abort_search = 1;
+    if (search_node_limit && nodes_searched >= search_node_limit) time_abort = abort_search = 1;
   }
   return abort_search;
 }
@@ -145,7 +169,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
   if (beta > mate - ply - 1) beta = mate - ply - 1;
   if (alpha >= beta) return alpha;
 
-  if (in_check) depth++;
+  if (in_check && on(use_check_extension)) depth++;
 
   uint64_t key = node_key(ply, wtm);
   probe_result tt = table_probe(key, ply);
@@ -169,10 +193,10 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
 
   if (!pv_node && !in_check && std::abs(beta) < mate_bound) {
     // Reverse futility: well above beta at the last plies, the side to move keeps it.
-    if (depth <= 3 && eval - 100 * depth >= beta) return eval;
+    if (on(use_reverse_futility) && depth <= 3 && eval - 100 * depth >= beta) return eval;
     // Null move: not in check, not twice in a row, not with king and pawns alone.
     int pieces = wtm ? position[ply].white_pieces : position[ply].black_pieces;
-    if (null_allowed && depth >= 2 && eval >= beta && (pieces > 0 || !null_move_guards)) {
+    if (on(use_null) && null_allowed && depth >= 2 && eval >= beta && (pieces > 0 || !null_move_guards)) {
       int r = 3 + depth / 6 + ((eval - beta) / 200 < 2 ? (eval - beta) / 200 : 2);
       make_move(ply, null_move, wtm);
       after_move(ply, null_move);
@@ -191,7 +215,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
   }
 
   // Internal iterative reduction: a node with no move from the table is searched shallower.
-  if (!hash_move && depth >= 4) depth--;
+  if (on(use_iir) && !hash_move && depth >= 4) depth--;
 
   move_list list;
   list.count = generate_all(ply, wtm, list.moves);
@@ -209,8 +233,9 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
     // Pruning at the last plies, once a move has kept the side from being mated.
     if (legal > 0 && !in_check && best > -mate_bound && !gives_check) {
       if (quiet && order_score < killer_score) {
-        if (depth <= 3 && quiets >= 3 + 2 * depth * depth) continue;     // late moves
-        if (depth <= 3 && eval + 60 + 90 * depth <= alpha) continue;     // futility
+        if (on(use_late_move_pruning) && depth <= 3 && quiets >= 3 + 2 * depth * depth)
+          continue; // late moves
+        if (on(use_futility) && depth <= 3 && eval + 60 + 90 * depth <= alpha) continue;
       } else if (!quiet && !pv_node && depth <= 3 && order_score < 0 &&
                  see(ply, move, wtm) < -100 * depth) {
         continue; // a capture that loses too much
@@ -225,11 +250,11 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
     if (quiet) quiets++;
 
     int new_depth = depth - 1, v;
-    if (legal == 1) {
+    if (legal == 1 || !on(use_pvs)) {
       v = -search(-beta, -alpha, new_depth, ply + 1, !wtm, true);
     } else {
       int r = 0;
-      if (depth >= 3 && quiet && !in_check && !gives_check && order_score < killer_score &&
+      if (on(use_lmr) && depth >= 3 && quiet && !in_check && !gives_check && order_score < killer_score &&
           legal > (pv_node ? 3 : 2)) {
         r = reduction[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
         if (pv_node) r--;
@@ -295,7 +320,8 @@ int quiesce(int alpha, int beta, int ply, int wtm) {
     if (!in_check) {
       if (promote_piece(move) && promote_piece(move) != queen) continue;
       // Delta pruning: even winning the piece outright would not reach alpha.
-      if (!promote_piece(move) && stand + piece_value[captured_piece(move)] + 200 <= alpha)
+      if (on(use_delta) && !promote_piece(move) &&
+          stand + piece_value[captured_piece(move)] + 200 <= alpha)
         continue;
       if (see(ply, move, wtm) < 0) continue;
     }

@@ -83,7 +83,8 @@ int see(int ply, int move, int wtm) {
 }
 
 void score_moves(move_list &list, int ply, int wtm, int hash_move, int previous_move) {
-  int counter = previous_move ? counter_moves[wtm][previous_move & 4095] : 0;
+  int counter = previous_move && on(use_counter) ? counter_moves[wtm][previous_move & 4095] : 0;
+  bool use_killer_moves = on(use_killers), use_history_scores = on(use_history);
   for (int i = 0; i < list.count; i++) {
     int m = list.moves[i];
     int &s = list.scores[i];
@@ -96,14 +97,14 @@ void score_moves(move_list &list, int ply, int wtm, int hash_move, int previous_
         s = -good_capture_base + mvv_lva; // under-promotions: last
       else
         s = (see(ply, m, wtm) >= 0 ? good_capture_base : -good_capture_base) + mvv_lva;
-    } else if (same_move(m, killers[ply][0])) {
+    } else if (use_killer_moves && same_move(m, killers[ply][0])) {
       s = killer_score + 2;
-    } else if (same_move(m, killers[ply][1])) {
+    } else if (use_killer_moves && same_move(m, killers[ply][1])) {
       s = killer_score + 1;
     } else if (counter && same_move(m, counter)) {
       s = killer_score;
     } else {
-      s = history[wtm][moved_piece(m)][to_square(m)];
+      s = use_history_scores ? history[wtm][moved_piece(m)][to_square(m)] : 0;
     }
   }
   list.next = 0;

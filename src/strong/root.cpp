@@ -6,6 +6,7 @@
 
 #include "evaluate/evaluate.h"
 #include "make/make.h"
+#include "search/report.h"
 #include "strong/internal.h"
 #include "strong/strong.h"
 #include "time/time.h"
@@ -31,8 +32,8 @@ namespace strong {
 
 namespace {
 
-int soft_limit = 0; // tenths: no new iteration starts past it (scaled by the search's state)
-int hard_limit = 0; // tenths: the search stops at once
+int soft_limit = 0; // tenths on the program's clock: no iteration starts past it (scaled)
+int hard_limit = 0; // tenths on the program's clock: the search stops at once
 
 int root_moves[root_list_size];
 int root_count = 0;
@@ -41,37 +42,38 @@ long long root_nodes[root_list_size]; // nodes below each root move this iterati
 int best_line[max_ply]; // the line to play: from the last iteration or a better move since
 int best_line_length = 0;
 
-// Sets both limits from the allotment time_set made: a fixed time per move is never passed;
-// otherwise the search may run past the target up to a share of what is left on the clock.
+// Sets the limits of the program's own clock from the allotment time_set made: the search may
+// run past the target up to a share of what is left, and starts no iteration past seven tenths
+// of the target (a third of that for an easy move).
 void set_limits() {
-  if (search_time_limit) {
-    hard_limit = time_limit;
-    soft_limit = time_limit * 6 / 10;
-  } else {
-    soft_limit = time_limit * 7 / 10;
-    long long cap = 10LL * tc_time_remaining / 3;
-    long long hard = 3LL * time_limit;
-    if (hard > cap) hard = cap;
-    if (hard < time_limit) hard = time_limit;
-    hard_limit = static_cast<int>(hard);
-  }
-  if (easy_move) soft_limit /= 3;
-  if (soft_limit < 1) soft_limit = 1;
+  soft_limit = time_limit * 7 / 10;
+  long long cap = 10LL * tc_time_remaining / 3;
+  long long hard = 3LL * time_limit;
+  if (hard > cap) hard = cap;
+  if (hard < time_limit) hard = time_limit;
+  hard_limit = static_cast<int>(hard);
+}
+
+// Tells whether the clock stops this search at all: not while pondering, nor at a fixed depth
+// unless a front end set a hard limit beside it.
+bool timed() { return !pondering && (!search_depth || move_time_tenths); }
+
+// The limits now. A fixed time per move ("st") is used whole and a front end's limit for the
+// move is never passed (no iteration starts past seven tenths of it). Both follow time_limit,
+// which a front end may move during the search (a ponder search become the program's own);
+// the clock reads whole tenths, so a reading may lag by one and the search stops a tenth early.
+int hard_limit_now() {
+  if (search_time_limit || move_time_tenths) return time_limit > 1 ? time_limit - 1 : time_limit;
+  return hard_limit;
+}
+int soft_limit_now() {
+  int soft = move_time_tenths ? time_limit * 7 / 10
+             : search_time_limit ? hard_limit_now() : soft_limit;
+  if (easy_move) soft /= 3;
+  return soft > 1 ? soft : 1;
 }
 
 int elapsed() { return get_time(time_type) - start_time; }
-
-// Prints a line of moves from position[1]; moves are made into the records above the root,
-// which no search uses at this point.
-void print_moves(int level, const int *moves, int length, int wtm) {
-  int side = wtm;
-  for (int i = 0; i < length && i + 1 < max_ply - 2; i++) {
-    if (i && i % 8 == 0) print(level, "\n%36s", "");
-    print(level, " %s", output_move(moves[i], i + 1, side));
-    make_move(i + 1, moves[i], side);
-    side = !side;
-  }
-}
 
 // Fills the whisper line from the best line.
 void set_whisper(int value, int wtm) {
@@ -95,21 +97,40 @@ void keep_line() {
   for (int i = 0; i < best_line_length; i++) best_line[i] = pv[1][i + 1];
 }
 
-// A new best line at the root: "depth time score line".
-void report_line(int value, int wtm) {
-  if (nodes_searched <= noise_level && std::abs(value) <= mate_bound) return;
-  print(2, "               %2i   %s", iteration_depth, display_time(elapsed()));
-  print(2, "%s   ", display_evaluation(value));
-  print_moves(2, best_line, best_line_length, wtm);
-  print(2, "   \n");
-  if (whisper) set_whisper(value, wtm);
+// Hands a line of the search to the front end; the console prints it as it prints the classic
+// search's lines ("depth time score line", "++", "--", "depth-> ...").
+void send_line(line_kind kind, int value, int wtm, int move) {
+  if (!reports.search_line) return;
+  static PATH line;
+  line.length = best_line_length < max_ply - 2 ? best_line_length : max_ply - 2;
+  for (int i = 0; i < line.length; i++) line.path[i + 1] = best_line[i];
+  line.from_hash = 0;
+  line_report r;
+  r.kind = kind;
+  r.depth = iteration_depth;
+  r.elapsed = elapsed();
+  r.score = value;
+  r.wtm = wtm;
+  r.move = move;
+  r.line = &line;
+  r.shown = line.length;
+  r.table_tail = 0;
+  r.noisy = nodes_searched > noise_level || std::abs(value) > mate_bound;
+  r.nodes = nodes_searched;
+  reports.search_line(r);
 }
 
-// A root move failed high ("++") or the root failed low ("--").
-void report_bound(const char *mark, int move, int wtm) {
-  if (nodes_searched <= noise_level) return;
-  print(2, "               %2i   %s     %s   ", iteration_depth, display_time(elapsed()), mark);
-  print(2, " %s\n", output_move(move, 1, wtm));
+// A new best line at the root.
+void report_line(int value, int wtm) {
+  send_line(line_best, value, wtm, 0);
+  if (whisper && (nodes_searched > noise_level || std::abs(value) > mate_bound))
+    set_whisper(value, wtm);
+}
+
+// A root move failed high, or the root failed low (shown past noise_level only).
+void report_bound(line_kind kind, int value, int move, int wtm) {
+  if (kind == line_fail_low && nodes_searched <= noise_level) return;
+  send_line(kind, value, wtm, move);
 }
 
 // Searches the root moves in the window; moves a better move to the front of the list.
@@ -123,7 +144,7 @@ int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
     line_move[1] = move;
     current_move[1] = move;
     int v;
-    if (i == 0) {
+    if (i == 0 || !on(use_pvs)) {
       v = -search(-beta, -alpha, depth - 1, 2, !wtm, true);
     } else {
       v = -search(-alpha - 1, -alpha, depth - 1, 2, !wtm, true);
@@ -150,7 +171,7 @@ int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
     if (v >= beta) {
       best_line[0] = move; // a move that failed high is better than the old best
       best_line_length = 1;
-      report_bound("++", move, wtm);
+      report_bound(line_fail_high, v, move, wtm);
       return v;
     }
     alpha = v;
@@ -180,8 +201,7 @@ void order_root_moves() {
 } // namespace
 
 bool hard_limit_reached() {
-  if (search_depth || pondering) return false;
-  if (elapsed() < hard_limit) return false;
+  if (!timed() || elapsed() < hard_limit_now()) return false;
   time_abort = 1;
   return true;
 }
@@ -199,6 +219,7 @@ int strong_iterate(int wtm) {
   table_new_search();
   clear_ordering();
   prepare_reductions();
+  read_techniques();
   set_game_history();
   set_limits();
   poll_interval = nodes_between_time_checks < 4096 ? nodes_between_time_checks : 4096;
@@ -212,11 +233,11 @@ int strong_iterate(int wtm) {
   }
   best_line[0] = root_moves[0];
   best_line_length = 1;
-  int value = 0, last_value = 0, stable = 0, completed = 0;
+  int value = 0, last_value = 0, previous_value = 0, stable = 0, completed = 0;
   double instability = 0;
   for (iteration_depth = 1; iteration_depth <= 64; iteration_depth++) {
     int delta = 25, alpha = -infinity, beta = infinity;
-    if (iteration_depth >= 5 && std::abs(last_value) < mate_bound) {
+    if (on(use_aspiration) && iteration_depth >= 5 && std::abs(last_value) < mate_bound) {
       alpha = last_value - delta;
       beta = last_value + delta;
     }
@@ -230,7 +251,7 @@ int strong_iterate(int wtm) {
       if (value <= alpha) {
         failed_low = 1;
         easy_move = 0;
-        report_bound("--", root_moves[0], wtm);
+        report_bound(line_fail_low, value, root_moves[0], wtm);
         beta = (alpha + beta) / 2;
         alpha = value - delta > -infinity ? value - delta : -infinity;
       } else if (value >= beta) {
@@ -247,12 +268,7 @@ int strong_iterate(int wtm) {
     keep_line();
     completed = 1;
     last_search_value = root_value = last_value = value;
-    if (nodes_searched > noise_level) {
-      print(3, "               %2i-> %s", iteration_depth, display_time(elapsed()));
-      print(3, "%s   ", display_evaluation(value));
-      print_moves(3, best_line, best_line_length, wtm);
-      print(3, "  \n");
-    }
+    if (nodes_searched > noise_level) send_line(line_iteration, value, wtm, 0);
     if (whisper) set_whisper(value, wtm);
     order_root_moves();
     if (search_depth && iteration_depth >= search_depth) break;
@@ -265,8 +281,10 @@ int strong_iterate(int wtm) {
     stable = same_move(root_moves[0], first_move) ? stable + 1 : 0;
     double factor = 1.0 + 0.5 * instability;
     if (failed_low) factor *= 1.5;
+    if (iteration_depth > 1 && value < previous_value - 30) factor *= 1.3;
+    previous_value = value;
     if (stable >= 6) factor *= 0.7;
-    if (!search_depth && !pondering && elapsed() >= soft_limit * factor) break;
+    if (timed() && elapsed() >= soft_limit_now() * factor) break;
   }
   if (iteration_depth > 64) iteration_depth = 64;
   // The line to play, as the classic search leaves it.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "io/input.h"
 #include "book/book.h"
 #include "search/search.h"
 #include "time/allot.h"
@@ -20,76 +21,25 @@ namespace {
 bool debug_mode = false; // "debug on": notices about what the session does
 bool tables_ready = false; // the hash tables have the size the Hash option asks for
 
-// Input from the standard input, read line by line with its own buffer, so that a poll can
-// tell whether a whole line is waiting without blocking.
-class line_reader {
-public:
-  // Takes the next whole line into line (without its line end); false when none is waiting.
-  bool take(std::string *line) {
-    size_t end = buffer_.find('\n');
-    if (end == std::string::npos) {
-      if (!ended_ || buffer_.empty()) return false;
-      end = buffer_.size(); // a last line without a line end
-    }
-    *line = buffer_.substr(0, end);
-    buffer_.erase(0, end < buffer_.size() ? end + 1 : end);
-    if (!line->empty() && line->back() == '\r') line->pop_back();
-    return true;
+constexpr size_t longest_line = 1 << 20; // characters kept of one input line
+
+bool input_over = false; // the standard input has ended
+
+// Reads the next line of the standard input through the input layer, without its line end
+// (and a carriage return before it); a line longer than longest_line keeps its start. Returns
+// false, and notes the end of the input, when nothing is left.
+bool read_protocol_line(std::string *line) {
+  line->clear();
+  bool any = false;
+  for (int c = input_getc(stdin); c != EOF; c = input_getc(stdin)) {
+    any = true;
+    if (c == '\n') break;
+    if (line->size() < longest_line) line->push_back(static_cast<char>(c));
   }
-
-  // Reads what has arrived, waiting up to wait_ms (-1: until something arrives). Returns
-  // false once the input has ended and nothing is left.
-  bool fill(int wait_ms) {
-    if (ended_) return !buffer_.empty();
-    pollfd request = {0, POLLIN, 0};
-    int ready = poll(&request, 1, wait_ms);
-    if (ready < 0 && errno != EINTR) ended_ = true;
-    if (ready > 0) {
-      char chunk[4096];
-      ssize_t got = read(0, chunk, sizeof(chunk));
-      if (got < 0 && errno != EINTR && errno != EAGAIN) ended_ = true;
-      if (got == 0) ended_ = true;
-      if (got > 0) buffer_.append(chunk, static_cast<size_t>(got));
-    }
-    return !ended_ || !buffer_.empty();
-  }
-
-  // Waits for the next line; false at the end of the input.
-  bool next(std::string *line) {
-    while (!take(line))
-      if (!fill(-1)) return false;
-    return true;
-  }
-
-  // Tells whether a whole line is waiting, reading what has arrived without waiting.
-  bool waiting() {
-    fill(0);
-    return buffer_.find('\n') != std::string::npos || (ended_ && !buffer_.empty());
-  }
-
-  bool ended() const { return ended_ && buffer_.empty(); }
-
-  // Reads the first word of the input without taking it; "" when the input ends first.
-  std::string peek_first_word() {
-    static const char *blanks = " \t\r\n\f\v";
-    while (true) {
-      size_t start = buffer_.find_first_not_of(blanks);
-      if (start != std::string::npos) {
-        size_t end = buffer_.find_first_of(blanks, start);
-        if (end != std::string::npos || ended_) return buffer_.substr(start, end - start);
-      } else if (ended_) {
-        return "";
-      }
-      fill(-1);
-    }
-  }
-
-private:
-  std::string buffer_;
-  bool ended_ = false;
-};
-
-line_reader input_lines;
+  if (!any) input_over = true;
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return any;
+}
 
 // Writes one protocol line and flushes it; with logging on, the log gets it too.
 void send(const std::string &line) {
@@ -207,7 +157,9 @@ void new_game() {
 bool uci_requested(int argc, char **argv) {
   for (int i = 1; i < argc; i++)
     if (std::strcmp(argv[i], "uci") == 0) return true;
-  return false;
+  if (isatty(0)) return false;
+  char word[8];
+  return input_peek_word(word, sizeof(word)) && std::strcmp(word, "uci") == 0;
 }
 
 // Runs the program in UCI mode to the end of the input or "quit"; returns the exit status.
@@ -231,7 +183,7 @@ int uci_main(int argc, char **argv) {
     }
   }
   std::string line;
-  while (input_lines.next(&line)) {
+  while (read_protocol_line(&line)) {
     if (log_file) {
       fprintf(log_file, "-> %s\n", line.c_str());
       fflush(log_file);

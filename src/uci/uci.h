@@ -71,6 +71,12 @@ std::string coordinate_text(int move);
 bool set_game_position(const std::vector<uci_word> &words, size_t from, std::string *reason);
 extern int uci_halfmove_clock; // half-moves since the last capture or pawn move in the game
 
+// report.cpp
+struct position_entry;
+std::string uci_score(int value, int bound);
+std::vector<int> legal_prefix(const position_entry &root, int wtm, const int *moves, int count);
+int hashfull_permille();
+
 // session.cpp
 bool uci_requested(int argc, char **argv);
 int uci_main(int argc, char **argv);

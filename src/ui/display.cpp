@@ -1,25 +1,8 @@
-// display.cpp: the print routine, score and time texts, and board pictures.
+// display.cpp: score and time texts, and board pictures.
 #include "ui/ui.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-
-// Writes a formatted line to the console when level <= verbosity_level, and always to the log.
-void print(int level, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  if (verbosity_level >= level) {
-    va_list console_args;
-    va_copy(console_args, args);
-    vfprintf(stdout, format, console_args);
-    va_end(console_args);
-  }
-  if (log_file) vfprintf(log_file, format, args);
-  va_end(args);
-  fflush(stdout);
-  if (log_file) fflush(log_file);
-}
 
 // Returns the escape sequence for normal text, or "" when ANSI highlighting is off.
 const char *normal() { return ansi ? "\033[0;44;37m" : ""; }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "make/make.h"
 
 // Edits the game position word by word from input_stream ("white", "black", "#" to clear,
 // "c" to switch colour, piece-file-rank words such as Ke8 to place) until "end", "." or the
@@ -59,6 +60,7 @@ int edit() {
   if (work[60] == -king)
     record.b_castle = (work[56] == -rook ? 2 : 0) + (work[63] == -rook ? 1 : 0);
   record.enpassant_target = 0;
+  record.fifty_moves = 0;
   int saved_last = last_irreversible_move;
   set_chess_bit_boards(&record);
   if (const char *problem = position_problem(record, 1)) {
@@ -70,7 +72,7 @@ int edit() {
   if (log_file) display_chess_board(log_file, position[0]);
   wtm = 1;
   move_number = 1;
-  last_irreversible_move = -1;
+  restart_repetition_list(wtm);
   ponder_move = 0;
   return 1;
 }

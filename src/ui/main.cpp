@@ -18,8 +18,9 @@ void initialize(int continuing) {
   // Step 1: tables, each using only those built before it.
   initialize_tables();
 
-  // Step 2: the start position.
+  // Step 2: the start position, the first entry of the repetition list.
   initialize_chess_board(&position[0]);
+  restart_repetition_list(1);
 
   // Step 3: the book, when there is one; its first word is its bucket count.
   open_book_file();

@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "evaluate/evaluate.h"
+#include "make/make.h"
 #include "search/search.h"
 #include "strong/strong.h"
 #include "time/time.h"
@@ -331,7 +332,7 @@ int command_new(int, const char *) {
   initialize_hash_tables();
   wtm = 1;
   move_number = 1;
-  last_irreversible_move = -1;
+  restart_repetition_list(wtm);
   int id = free_log_id(log_id + 1);
   if (!id) id = free_log_id(1);
   if (id) {

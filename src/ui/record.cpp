@@ -95,13 +95,7 @@ void start_replay() {
   }
   wtm = start.wtm;
   move_number = start.move_number;
-  // With black to move a placeholder keeps the list's parity.
-  if (wtm) {
-    last_irreversible_move = -1;
-  } else {
-    last_irreversible_move = 0;
-    repetition_list[0] = 0;
-  }
+  restart_repetition_list(wtm);
 }
 
 // Returns the half-move clock of a FEN text, 0 when it has none.

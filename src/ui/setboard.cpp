@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "make/make.h"
 
 namespace {
 
@@ -93,31 +94,6 @@ bool standard_fen(const char *p) {
 }
 
 } // namespace
-
-// Returns why a position cannot be played from with side wtm to move, or null when it can:
-// each side needs one king, no pawn may stand on the first or last rank, no side may have
-// more pieces than a game allows, and the side not to move must not be in check (else its
-// king could be taken). Uses position[129].
-const char *position_problem(const position_entry &record, int wtm) {
-  int w_pieces = 0, b_pieces = 0, w_pawns = 0, b_pawns = 0, w_kings = 0, b_kings = 0;
-  for (int s = 0; s < 64; s++) {
-    int piece = record.board[s];
-    if (piece > 0) w_pieces++;
-    if (piece < 0) b_pieces++;
-    if (piece == pawn) w_pawns++;
-    if (piece == -pawn) b_pawns++;
-    if (piece == king) w_kings++;
-    if (piece == -king) b_kings++;
-    if ((piece == pawn || piece == -pawn) && ((s >> 3) == 0 || (s >> 3) == 7))
-      return "a pawn on the first or last rank";
-  }
-  if (w_kings != 1 || b_kings != 1) return "each side needs exactly one king";
-  if (w_pieces > 16 || b_pieces > 16 || w_pawns > 8 || b_pawns > 8)
-    return "more than 16 pieces or 8 pawns for one side";
-  position[129] = record;
-  if (check(129, !wtm)) return "the side not to move is in check";
-  return nullptr;
-}
 
 // Sets the game position from a board text: eight ranks from rank 8 down, each from the
 // a-file (piece letters, "@" for an empty square, digits for runs of empty squares, any other
@@ -216,6 +192,7 @@ int set_board_text(const char *text) {
   record.w_castle = w_castle;
   record.b_castle = b_castle;
   record.enpassant_target = enpassant >= 0 ? set_mask[enpassant] : 0;
+  record.fifty_moves = halfmove_clock;
   set_chess_bit_boards(&record);
   if (const char *problem = position_problem(record, side)) {
     last_irreversible_move = saved_last;
@@ -229,13 +206,8 @@ int set_board_text(const char *text) {
   agreed_result[0] = 0;
   display_chess_board(stdout, position[0]);
 
-  // The repetition list restarts; with black to move a placeholder keeps its parity.
-  if (wtm) {
-    last_irreversible_move = -1;
-  } else {
-    last_irreversible_move = 0;
-    repetition_list[0] = 0;
-  }
+  // The repetition list restarts from the position set.
+  restart_repetition_list(wtm);
   return 1;
 }
 

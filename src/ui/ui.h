@@ -5,6 +5,8 @@
 
 #include "board/board.h"
 #include "io/input.h"
+#include "io/output.h"
+#include "search/engine.h"
 
 // Configuration and game state kept by the user interface.
 extern const char *version;       // shown in the banner
@@ -12,27 +14,19 @@ extern int ics;                   // ICS mode: coordinate moves, "%d. %s" lines;
 extern int whisper;               // 1: whisper a search summary, 2+: also the variation; default 0
 extern int kibitz;                // print mate announcements as kibitz lines; default 0
 extern int log_id;                // number of the current log.N and game.N; default 1
-extern int move_number;           // current move number; default 1
-extern int wtm;                   // side to move in position[0]: 1 white, 0 black
-extern int force;                 // force mode: moves for both sides, no reply; default 0
 extern const char *audible_alarm; // printed just before the program's move: BEL or ""
 extern int ansi;                  // ANSI highlighting; default 0
 extern int do_ponder;             // think on the opponent's time; default 1
 extern int resign;                // resignation threshold in pawns, 0 never; default 5
-extern int verbosity_level;       // console shows print levels up to this; default 9
-extern FILE *log_file;            // log.N, or null
 extern FILE *history_file;        // game.N, or null
 extern char input[200];           // the word the main loop has just read
-extern int thinking;              // 1 while the program searches for its own move
-extern int pondering;             // 1 while it searches on the opponent's time
-extern int ponder_move;           // the move predicted for the opponent; 0 when none
-extern int ponder_completed;      // 1 when the last ponder search ran to its end
-extern int made_predicted_move;   // 1 when the opponent played ponder_move
+extern char whisper_text[504];    // best line for the whisper lines
+extern int whisper_value;         // its score
+extern int whisper_depth;         // its depth
 extern int opponent_start_time;   // wall clock when the opponent's turn began, tenths
 extern int opponent_end_time;     // wall clock when the opponent's move arrived, tenths
 
 // display.cpp
-void print(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 const char *normal();
 const char *reverse();
 const char *display_evaluation(int score);
@@ -45,6 +39,9 @@ void display_chess_move(const char *caption, int move);
 
 // usage.cpp
 int command_line_request(int argc, char **argv);
+
+// report.cpp: the console as the search's front end.
+void install_console_reports();
 
 // main.cpp (start-up)
 void initialize(int continuing);
@@ -85,7 +82,6 @@ const char *output_move_ics(int move, int ply, int wtm);
 // setboard.cpp
 int set_board();
 int set_board_text(const char *text);
-const char *position_problem(const position_entry &record, int wtm);
 
 // edit.cpp
 int edit();

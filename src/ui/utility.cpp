@@ -89,7 +89,8 @@ int game_file_named(const char *name) {
   return same_file(history_file, name) || same_file(log_file, name);
 }
 
-// Builds every precomputed table in start-up order, each from those built before it.
+// Builds every precomputed table in start-up order, each from those built before it, and makes
+// the console the search's front end.
 void initialize_tables() {
   initialize_zero_masks();
   initialize_population_count();
@@ -98,6 +99,7 @@ void initialize_tables() {
   initialize_attack_boards();
   initialize_pawn_masks();
   initialize_piece_masks();
+  install_console_reports();
 }
 
 // Converts the leading decimal number of text, stopping at the first non-digit (so that a

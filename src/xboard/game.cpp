@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "make/make.h"
+#include "search/engine.h"
 #include "ui/ui.h"
 
 namespace {
@@ -43,11 +44,9 @@ void keep_as_start() {
   played.clear();
 }
 
-// Makes a move of the side to move in the game position, without recording it.
+// Makes a legal move of the side to move in the game position, without recording it.
 void make_game_move(int move) {
-  make_move_root(move, wtm);
-  wtm = !wtm;
-  if (wtm) move_number++;
+  engine_play(move);
 }
 
 // Tells whether neither side has the men to mate: kings alone, or one knight or one bishop
@@ -77,33 +76,7 @@ void game_new() {
 // Starts the game from a FEN text of up to six fields. Returns false, leaving the game as it
 // was, when the text is no position that can be played from.
 bool game_set_fen(const char *fen) {
-  const char *error = nullptr;
-  int saved_last = last_irreversible_move;
-  int side = read_fen(129, fen, &error);
-  last_irreversible_move = saved_last;
-  if (side < 0) return false;
-  if (position_problem(position[129], side)) return false;
-  // The fifth and sixth fields: the half-move clock (not kept here) and the move number.
-  int number = 1;
-  const char *p = fen;
-  for (int field = 0; field < 5 && p; field++) {
-    while (*p == ' ' || *p == '\t') p++;
-    p += strcspn(p, " \t");
-    if (field == 4) {
-      int n = 0;
-      if (sscanf(p, "%d", &n) == 1 && n > 0 && n < 100000) number = n;
-    }
-  }
-  position[0] = position[129];
-  wtm = side;
-  move_number = number;
-  // The repetition list restarts; with black to move a placeholder keeps its parity.
-  if (wtm) {
-    last_irreversible_move = -1;
-  } else {
-    last_irreversible_move = 0;
-    repetition_list[0] = 0;
-  }
+  if (engine_set_position(fen) < 0) return false;
   keep_as_start();
   return true;
 }

@@ -15,7 +15,11 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "make/make.h"
+#include "io/input.h"
 #include "movegen/movegen.h"
+#include "io/output.h"
+#include "search/engine.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "time/time.h"
 #include "ui/ui.h"
@@ -54,13 +58,14 @@ std::deque<std::string> after_move; // answers held until the program's move is 
 struct search_run {
   activity kind = activity::idle;
   bool discard = false;    // a command has changed the game: the result is not played
+  bool stopped = false;    // input has stopped it
   bool ponder_hit = false; // the opponent played the move pondered on
   int pondered = 0;        // that move
+  position_entry before;   // the game position before it
   int start = 0;           // wall clock at the start, tenths
 };
 
 search_run run;
-int pondered_move_now = 0; // the move the next ponder search assumes
 
 // Writes a protocol line and flushes it.
 void send(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -98,7 +103,7 @@ void split(const std::string &line, std::string *word, std::string *rest) {
 bool read_input_line(std::string *line) {
   line->clear();
   while (true) {
-    int c = getc(stdin);
+    int c = input_getc(stdin);
     if (c == EOF) return !line->empty();
     if (c == '\n') break;
     if (line->size() < longest_line) line->push_back(static_cast<char>(c));
@@ -170,6 +175,27 @@ void send_stat01() {
        total - searched, total, name.c_str());
 }
 
+// Writes a thinking line under "post": depth, score, time in centiseconds, nodes and the line
+// of moves in coordinates.
+void thinking_line(const line_report &r) {
+  if (!state.post || !r.line || (r.kind != line_best && r.kind != line_iteration)) return;
+  std::string moves;
+  int side = r.wtm;
+  for (int i = 1; i <= r.line->length && i < max_ply - 2; i++) {
+    moves += ' ';
+    std::string text = output_move_ics(r.line->path[i], i, side);
+    for (char &c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    moves += text;
+    side = !side;
+  }
+  int elapsed = get_time(1) - run.start;
+  send("%d %d %d %lld%s", r.depth, protocol_score(r.score), elapsed * 10, r.nodes, moves.c_str());
+}
+
+// Drops the engine's messages: the console's words are no part of the protocol.
+void drop_message(int, const char *) {
+}
+
 // Answers "hint": the reply the program expects, or the move it would play now.
 void send_hint() {
   int move = 0;
@@ -177,14 +203,12 @@ void send_hint() {
   if (!move && state.predicted && legal_move_text(move_text(state.predicted))) move = state.predicted;
   if (!move && run.kind == activity::idle && !state.game_over && has_legal_move(wtm)) {
     // A short search of its own: the move the program would make.
-    int saved_depth = search_depth;
-    search_depth = 3;
-    position[1] = position[0];
-    thinking = 1;
-    iterate(wtm);
-    thinking = 0;
-    search_depth = saved_depth;
-    if (principal_variation[1].length >= 1) move = principal_variation[1].path[1];
+    search_limits limits;
+    limits.depth = 3;
+    bool saved_post = state.post;
+    state.post = false;
+    move = engine_search(limits).move;
+    state.post = saved_post;
   }
   if (move) send("Hint: %s", move_text(move).c_str());
 }
@@ -222,9 +246,8 @@ void answer_draw() {
   if (!state.game_over && last_search_value <= -50) send("offer draw");
 }
 
-// Resets the search limits and clocks of a new game.
+// Resets what belongs to one game: the program's move count, the prediction, the result.
 void reset_limits() {
-  state.depth_limit = 0;
   state.own_moves = 0;
   state.predicted = 0;
   state.game_over = false;
@@ -262,7 +285,7 @@ void command_new(const std::string &) {
   game_new();
   state.force_mode = false;
   state.program_side = 0;
-  state.move_seconds = state.move_seconds; // "st" stays: it is a time control
+  state.depth_limit = 0; // "st" and "level" stay: they are the time control
   reset_limits();
   initialize_hash_tables();
 }
@@ -450,8 +473,10 @@ void command_nopost(const std::string &) {
   state.post = false;
 }
 
+// Analysis plays neither side: leaving it ("exit") does not start a move of the program's own.
 void command_analyze(const std::string &) {
   state.analyzing = true;
+  state.force_mode = true;
   state.analysis_done = false;
 }
 
@@ -563,7 +588,8 @@ void handle_line(const std::string &line) {
 
 // Stops the running search at once; with discard its result is not played.
 void stop_search(bool discard) {
-  abort_search = 1;
+  engine_stop();
+  run.stopped = true;
   if (discard) run.discard = true;
 }
 
@@ -572,14 +598,10 @@ void stop_search(bool discard) {
 void take_ponder_hit() {
   run.ponder_hit = true;
   run.kind = activity::thinking;
-  pondering = 0;
-  thinking = 1;
+  engine_ponder_hit();
   int now = get_time(1);
   run.start = now;
-  move_time_tenths = time_target();
-  time_limit = now - start_time + move_time_tenths;
-  nodes_between_time_checks = nodes_per_second / 20 > 0 ? nodes_per_second / 20 : 1;
-  search_depth = state.depth_limit;
+  time_limit = now - start_time + time_target();
 }
 
 // Handles one line that arrives while the program searches.
@@ -588,7 +610,7 @@ void handle_line_in_search(const std::string &line) {
   split(line, &word, &rest);
   if (word.empty()) return;
   if (word == "?") {
-    if (run.kind == activity::thinking) time_abort = abort_search = 1;
+    if (run.kind == activity::thinking) stop_search(false);
     return;
   }
   if (word == ".") {
@@ -634,7 +656,9 @@ void handle_line_in_search(const std::string &line) {
     is_move = true;
   }
   if (is_move && run.kind == activity::pondering) {
-    int move = legal_move_text(word);
+    // The move answers the position before the one pondered on.
+    position[129] = run.before;
+    int move = word.size() <= 10 ? input_move_ics(word.c_str(), 129, !wtm, 1) : 0;
     if (!move) {
       send("Illegal move: %s", word.c_str());
     } else if (same_move(move, run.pondered)) {
@@ -675,6 +699,12 @@ void search_input() {
     }
     handle_line_in_search(line);
   }
+  // The input has ended (seen by the check itself): nothing more will come, so the program
+  // ends now rather than after a long search.
+  if (input_ended() && !run.discard) {
+    pending.push_back("quit");
+    stop_search(true);
+  }
 }
 
 // Writes the answers held for the moment the program's move is out.
@@ -685,48 +715,50 @@ void flush_after_move() {
   }
 }
 
-// Sets the engine's limits for a search of the kind given and runs it on position[1] for side.
-int run_search(activity kind, int side) {
+// Runs a search of the kind given on the game position, for the side to move, with the
+// session's limits: its own move within the time target and the depth limit, a ponder search
+// until the opponent moves, or an analysis until told to stop.
+search_result run_search(activity kind) {
+  search_run previous = run;
   run = search_run();
   run.kind = kind;
-  run.pondered = pondered_move_now;
+  if (kind == activity::pondering) {
+    run.pondered = previous.pondered;
+    run.before = previous.before;
+  }
   run.start = get_time(1);
-  search_depth = state.depth_limit;
-  search_time_limit = 0;
-  move_time_tenths = kind == activity::thinking ? time_target() : 0;
-  thinking = kind == activity::thinking;
-  pondering = kind != activity::thinking;
+  search_limits limits;
+  limits.depth = state.depth_limit;
+  if (kind == activity::thinking || kind == activity::pondering) limits.time = time_target();
+  limits.ponder = kind == activity::pondering;
+  limits.infinite = kind == activity::analyzing;
   FILE *book_saved = book_file;
   if (kind == activity::analyzing) book_file = nullptr; // analysis shows searches, not the book
-  int score = iterate(side);
+  search_result result = engine_search(limits);
   book_file = book_saved;
-  thinking = pondering = 0;
   if (state.pending_memory) {
     apply_memory(state.pending_memory);
     state.pending_memory = 0;
   }
-  return score;
+  return result;
 }
 
 // Plays the program's move found by the search just run (or resigns), and notes its result.
-void play_found_move(int score) {
-  int move = principal_variation[1].path[1];
-  if (score == -16383 || !move) return;
-  if (resign_now(score)) {
+void play_found_move(const search_result &found) {
+  if (!found.move) return;
+  if (resign_now(found.score)) {
     send("resign");
     state.game_over = true;
     flush_after_move();
     return;
   }
-  // The predicted reply, kept before the move changes the position its text is read in.
-  int predicted = principal_variation[1].length > 1 ? principal_variation[1].path[2] : 0;
-  std::string text = move_text(move);
-  game_play(move);
+  std::string text = move_text(found.move);
+  game_play(found.move);
   send("move %s", text.c_str());
   state.own_moves++;
   int used_centiseconds = (get_time(1) - run.start) * 10;
   state.own_clock -= used_centiseconds;
-  state.predicted = predicted && legal_move_text(move_text(predicted)) ? predicted : 0;
+  state.predicted = found.reply;
   flush_after_move();
   if (const char *result = game_result()) {
     state.game_over = true;
@@ -736,34 +768,37 @@ void play_found_move(int score) {
 
 // Searches and plays the program's move.
 void think_and_move() {
-  position[1] = position[0];
-  int score = run_search(activity::thinking, wtm);
+  search_result found = run_search(activity::thinking);
   if (run.discard) {
     flush_after_move();
     return;
   }
-  play_found_move(score);
+  play_found_move(found);
 }
 
-// Thinks on the opponent's time about the reply to the predicted move, until the opponent
-// moves. A hit goes on as the program's own search and its move is played.
-int ponder_and_maybe_move() {
+// Thinks on the opponent's time about the reply to the predicted move, played on the board
+// for the search, until the opponent moves. On a hit the search goes on as the program's own
+// and its move is played; otherwise the predicted move is taken back.
+void ponder_and_maybe_move() {
   int move = state.predicted;
   state.predicted = 0;
-  if (!move || !legal_move_text(move_text(move))) return 0;
-  make_move(0, move, wtm);
-  int saved_last = last_irreversible_move;
-  if (last_irreversible_move < repetition_list_size - 1) {
-    last_irreversible_move++;
-    repetition_list[last_irreversible_move] = position[1].hash_key;
+  if (!move || !legal_move_text(move_text(move))) return;
+  run.before = position[0];
+  game_play(move);
+  if (game_result()) {
+    game_undo();
+    return;
   }
-  int side = wtm;
-  // The move pondered on is known to the input reader from the start.
-  pondered_move_now = move;
-  int score = run_search(activity::pondering, !side);
-  pondered_move_now = 0;
-  last_irreversible_move = saved_last;
-  return score;
+  run.pondered = move;
+  search_result found = run_search(activity::pondering);
+  if (!run.ponder_hit) {
+    game_undo();
+    return;
+  }
+  // The opponent's move is the game's now, as if it had been typed.
+  state.analysis_done = false;
+  if (!run.discard) play_found_move(found);
+  flush_after_move();
 }
 
 } // namespace
@@ -779,15 +814,19 @@ void xboard_main() {
   audible_alarm = "";
   ansi = 0;
   do_ponder = 0;
-  search_input_hook = search_input;
+  reports = report_hooks{};
+  reports.poll = search_input;
+  reports.search_line = thinking_line;
+  set_message_hook(drop_message);
   printf("\n");
   fflush(stdout);
   game_new();
   while (true) {
     if (state.analyzing && !state.analysis_done && pending.empty() && has_legal_move(wtm)) {
-      position[1] = position[0];
-      run_search(activity::analyzing, wtm);
-      if (!run.discard && !abort_search) state.analysis_done = true;
+      run_search(activity::analyzing);
+      // An analysis that ended by itself (a mate found, the deepest iteration) waits for the
+      // next line.
+      if (!run.discard && !run.stopped) state.analysis_done = true;
       continue;
     }
     if (!state.analyzing && !state.force_mode && !state.game_over && wtm == state.program_side &&
@@ -797,14 +836,7 @@ void xboard_main() {
     }
     if (!state.analyzing && !state.force_mode && !state.game_over && state.ponder &&
         wtm != state.program_side && state.predicted && pending.empty()) {
-      int score = ponder_and_maybe_move();
-      // The search has ended: on a hit the opponent's move is recorded and the reply played;
-      // otherwise the line that stopped it, or the opponent's move, is read as usual.
-      if (run.ponder_hit) {
-        opponent_move(move_text(run.pondered));
-        if (!run.discard && !state.game_over) play_found_move(score);
-        flush_after_move();
-      }
+      ponder_and_maybe_move();
       continue;
     }
     handle_line(next_line());

@@ -6,7 +6,8 @@
 // Before the text is typed, "/" becomes "_" (file names stay in the folder), digit runs are cut
 // to four digits (no book of a million buckets), and the words that would lift the depth-1
 // limit or resize the hash tables ("sd", "selective", "hash", "hashk", "hashp", by the same
-// prefix rule as the interpreter) are blanked.
+// prefix rule as the interpreter) are blanked, and so is "xboard": that front end has its own
+// driver, and its analysis, which only input stops, would never end here.
 #include <cstring>
 #include <string>
 
@@ -22,17 +23,17 @@ struct command_name {
   bool kept;
 };
 const command_name commands[] = {
-    {"alarm", true},   {"annotate", true}, {"ansi", true},     {"black", true},
-    {"book", true},    {"clock", true},    {"display", true},  {"echo", true},
-    {"edit", true},    {"end", true},      {"quit", true},     {"exit", true},
-    {"force", true},   {"history", true},  {"hash", false},    {"hashk", false},
-    {"hashp", false},  {"help", true},     {"ics", true},      {"input", true},
-    {"kibitz", true},  {"level", true},    {"log", true},      {"new", true},
-    {"null", true},    {"noise", true},    {"otime", true},    {"ponder", true},
-    {"savegame", true}, {"read", true},    {"reset", true},    {"resign", true},
-    {"review", true},  {"setboard", true}, {"score", true},    {"sd", false},
-    {"selective", false}, {"st", true},    {"test", true},     {"time", true},
-    {"trace", true},   {"verbose", true},  {"whisper", true},  {"white", true},
+    {"alarm", true}, {"annotate", true}, {"ansi", true}, {"black", true}, {"book", true},
+    {"clock", true}, {"display", true}, {"draw", true}, {"echo", true}, {"edit", true},
+    {"end", true}, {"quit", true}, {"exit", true}, {"force", true}, {"fen", true},
+    {"history", true}, {"hash", false}, {"hashk", false}, {"hashp", false}, {"help", true},
+    {"hint", true}, {"ics", true}, {"input", true}, {"kibitz", true}, {"level", true},
+    {"log", true}, {"new", true}, {"null", true}, {"noise", true}, {"otime", true},
+    {"ponder", true}, {"savegame", true}, {"read", true}, {"reset", true}, {"resign", true},
+    {"review", true}, {"remove", true}, {"setboard", true}, {"score", true}, {"sd", false},
+    {"selective", false}, {"st", true}, {"test", true}, {"time", true}, {"trace", true},
+    {"undo", true}, {"verbose", true}, {"whisper", true}, {"white", true},
+    {"xboard", false}, {"search", true},
 };
 
 bool kept_word(const std::string &word) {
@@ -72,12 +73,7 @@ std::string typed_text(const uint8_t *data, size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::start();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+int fuzz::one_input(const uint8_t *data, size_t size) {
   fuzz::clean_scratch();
   fuzz::reset_state();
   fuzz::run_program({}, typed_text(data, size));

@@ -8,12 +8,7 @@
 
 #include "harness.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::start();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+int fuzz::one_input(const uint8_t *data, size_t size) {
   fuzz::clean_scratch();
   fuzz::reset_state();
   std::string bytes(reinterpret_cast<const char *>(data), size);

@@ -18,6 +18,7 @@
 #include "make/make.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
 #include "ui/ui.h"
 
@@ -27,8 +28,8 @@ int quorel_program_main(int argc, char **argv);
 namespace {
 
 std::string scratch_dir;    // the folder the program runs in
+std::string home_dir;       // the folder the driver was started in
 std::string top_dir;        // the folder that holds it and the empty standard input
-FILE *real_stdin = nullptr; // the process's standard input before any input_text
 FILE *console = nullptr;    // where the program's console goes: /dev/null unless shown
 bool started = false;
 bool program_running = false; // inside run_program
@@ -110,13 +111,14 @@ void start() {
   int fd = open(empty.c_str(), O_RDONLY | O_CREAT, 0600);
   if (fd < 0 || dup2(fd, 0) < 0) abort();
   close(fd);
-  real_stdin = stdin;
-  if (chdir(scratch_dir.c_str()) != 0) abort();
   if (!getenv("QUOREL_FUZZ_SHOW")) {
     console = fopen("/dev/null", "w");
     if (console) stdout = console;
   }
   input_stream = stdin;
+  char here[4096];
+  if (!getcwd(here, sizeof(here))) abort();
+  home_dir = here;
   initialize_tables();
   initialize_chess_board(&position[0]);
   allocate_hash_tables();
@@ -156,6 +158,9 @@ void reset_state() {
   verbosity_level = 9;
   thinking = pondering = ponder_move = ponder_completed = made_predicted_move = 0;
   command_line_words = 0;
+  agreed_result[0] = 0;
+  search_input_hook = nullptr;
+  search_kind = search_classic;
 
   null_move_depth = 1;
   search_depth = 1;
@@ -218,16 +223,14 @@ input_text::input_text(const std::string &text) : text_(text.empty() ? " " : tex
   FILE *f = fmemopen(text_.data(), text_.size(), "r");
   if (!f) fail("fmemopen failed");
   stream_ = f;
-  stdin = f;
-  input_stream = f;
+  while (input_stream != stdin) pop_input_stream();
+  if (!push_input_stream(f)) fail("no room for the input text on the input stack");
 }
 
+// The text is a command file on the input stack; popping the stack closes it (unless the
+// program has already returned from it).
 input_text::~input_text() {
-  FILE *f = static_cast<FILE *>(stream_);
-  while (input_stream && input_stream != stdin) pop_input_stream();
-  stdin = real_stdin;
-  input_stream = stdin;
-  fclose(f);
+  while (input_stream != stdin) pop_input_stream();
 }
 
 captured_output::captured_output() {
@@ -511,6 +514,18 @@ void check_position(int side, const char *what) {
          board_picture(saved, side).c_str());
   if (memcmp(&saved, &position[0], sizeof(saved)) != 0)
     fail("%s: move generation changed the game position", what);
+  // The program's FEN of the position reads back as the same board, rights and moves.
+  char fen[128];
+  write_fen(0, side, 0, 1, fen, sizeof(fen));
+  const char *error = nullptr;
+  int fen_side = read_fen(3, fen, &error);
+  if (fen_side != side)
+    fail("%s: the FEN %s does not read back (%s)", what, fen, error ? error : "side");
+  if (memcmp(position[3].board, saved.board, sizeof(saved.board)) != 0 ||
+      position[3].w_castle != saved.w_castle || position[3].b_castle != saved.b_castle ||
+      reference_moves(position[3], side) != theirs)
+    fail("%s: the FEN %s reads back as another position than %s", what, fen,
+         board_picture(saved, side).c_str());
 }
 
 const std::vector<std::string> start_positions = {
@@ -540,3 +555,29 @@ void set_start_position(unsigned index) {
 }
 
 } // namespace fuzz
+
+// libFuzzer's entry points. Findings are written where the driver was started unless an
+// artifact prefix is given; each input runs in the scratch folder, and the driver returns to
+// its own folder between inputs, where libFuzzer keeps its corpus.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  fuzz::start();
+  bool prefixed = false;
+  for (int i = 1; i < *argc; i++)
+    prefixed = prefixed || strncmp((*argv)[i], "-artifact_prefix=", 17) == 0;
+  if (!prefixed) {
+    static std::vector<char *> arguments((*argv), (*argv) + *argc);
+    static std::string prefix = "-artifact_prefix=" + home_dir + "/";
+    arguments.insert(arguments.begin() + 1, prefix.data());
+    arguments.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size()) - 1;
+    *argv = arguments.data();
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (chdir(scratch_dir.c_str()) != 0) fuzz::fail("cannot enter the scratch folder");
+  fuzz::one_input(data, size);
+  if (chdir(home_dir.c_str()) != 0) fuzz::fail("cannot return from the scratch folder");
+  return 0;
+}

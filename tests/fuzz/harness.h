@@ -13,9 +13,14 @@
 
 namespace fuzz {
 
-// Builds the tables, makes the scratch folder and enters it, gives the standard input a
-// regular (empty) file, so that the program reads its words only at the prompt and never
-// ponders, and sends the console to /dev/null. Safe to call more than once.
+// What each driver defines: runs one input (in the scratch folder) and returns 0. The harness
+// is the libFuzzer entry around it.
+int one_input(const uint8_t *data, size_t size);
+
+// Builds the tables, makes the scratch folder (every input runs in it), gives the standard
+// input a regular (empty) file, so that the program takes it for a script, never ponders and
+// ends once the text of an input has been read, and sends the console to /dev/null. Safe to
+// call more than once.
 void start();
 
 // Deletes every file of the scratch folder.
@@ -32,13 +37,15 @@ void write_file(const char *name, const uint8_t *data, size_t size);
 void write_file(const char *name, const std::string &text);
 std::string read_file(const char *name, bool *exists = nullptr);
 
-// Runs the program as from its command line (args after the program name), with text as its
-// standard input, until it ends ("end", "quit" or the end of the input). Aborts when the
+// Runs the program as from its command line (args after the program name), with text as a
+// command file read before the (empty) standard input, until it ends ("end", "quit" or the end
+// of the input). Aborts when the
 // program stops with any status but 0, when it writes a file whose name holds a "/" (one
 // outside the scratch folder) or leaves the folder.
 void run_program(const std::vector<std::string> &args, const std::string &text);
 
-// Makes text the program's input_stream (and the standard input) while the object lives.
+// Makes text the program's input_stream, a command file on the input stack, while the object
+// lives.
 class input_text {
 public:
   explicit input_text(const std::string &text);

@@ -9,6 +9,8 @@
 #include "harness.h"
 
 #include "board/board.h"
+#include "movegen/movegen.h"
+#include "ui/pgn.h"
 #include "ui/ui.h"
 
 namespace {
@@ -29,6 +31,11 @@ void check_accepted(int move, const char *parser, const std::string &text, int s
   if (!same_move(input_move(algebraic.c_str(), 0, side, 1), move))
     fuzz::fail("the text \"%s\" of the move read from \"%s\" does not read back", algebraic.c_str(),
                text.c_str());
+  char san[16];
+  san_move(move, 0, side, san);
+  if (!same_move(pgn_move(san, 0, side), move))
+    fuzz::fail("the SAN text \"%s\" of the move read from \"%s\" does not read back", san,
+               text.c_str());
   std::string coordinate = output_move_ics(move, 0, side);
   if (!same_move(input_move_ics(coordinate.c_str(), 0, side, 1), move))
     fuzz::fail("the coordinate text \"%s\" of the move read from \"%s\" does not read back",
@@ -37,12 +44,7 @@ void check_accepted(int move, const char *parser, const std::string &text, int s
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::start();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+int fuzz::one_input(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   fuzz::reset_state();
   fuzz::set_start_position(data[0] >> 1);

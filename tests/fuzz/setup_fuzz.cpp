@@ -46,12 +46,7 @@ void check_refused(const game_state &before, const std::string &shown, const cha
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::start();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+int fuzz::one_input(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   fuzz::reset_state();
   fuzz::set_start_position(data[0] >> 2);

@@ -74,12 +74,7 @@ void run_suite(const char *name) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz::start();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+int fuzz::one_input(const uint8_t *data, size_t size) {
   fuzz::clean_scratch();
   fuzz::reset_state();
   fuzz::write_file("suite.txt", data, size);

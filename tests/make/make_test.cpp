@@ -306,6 +306,29 @@ TEST_F(MakeMove, RootMovesFillTheRepetitionListByParity) {
   wtm = 1;
 }
 
+TEST_F(MakeMove, HalfMoveClockCountsSinceTheLastCaptureOrPawnMove) {
+  struct Case {
+    const char *fen, *move;
+    int before, after;
+  } cases[] = {
+      {"r3k2r/ppp1qppp/2n5/3pP3/8/5N2/PPP2PPP/R3K2R w KQkq d6 37", "f3g5", 37, 38}, // quiet move
+      {"r3k2r/ppp1qppp/2n5/3pP3/8/5N2/PPP2PPP/R3K2R w KQkq d6 37", "e1g1", 37, 38}, // castling
+      {"r3k2r/ppp1qppp/2n5/3pP3/8/5N2/PPP2PPP/R3K2R w KQkq d6 37", "a2a3", 37, 0}, // pawn push
+      {"r3k2r/ppp1qppp/2n5/3pP3/8/5N2/PPP2PPP/R3K2R w KQkq d6 37", "e5d6", 37, 0}, // en passant
+      {"r3k2r/ppp1qppp/2n5/3pP3/8/5N2/PPP2PPP/R3K2R b KQkq - 99", "e7h4", 99, 100}, // to 100
+      {"r3k2r/ppp1qppp/2n5/3pP3/8/5N2/PPP2PPP/R3K2R b KQkq - 99", "c6e5", 99, 0}, // capture
+  };
+  for (const Case &c : cases) {
+    int wtm = load_fen(0, c.fen);
+    ASSERT_EQ(position[0].fifty_moves, c.before) << c.fen; // read from the FEN
+    make(0, wtm, c.move);
+    EXPECT_EQ(position[1].fifty_moves, c.after) << c.move;
+  }
+  // A null move passes the turn and leaves the clock alone.
+  make_move(0, make_move_word(0, 0, null_piece, 0, 0), 0);
+  EXPECT_EQ(position[1].fifty_moves, 99);
+}
+
 TEST_F(MakeMove, LongKnightShuffleKeepsTheRepetitionListBoundedAndRecent) {
   initialize_chess_board(&position[0]);
   wtm = 1;

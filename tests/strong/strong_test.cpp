@@ -173,4 +173,26 @@ TEST_F(Strong, FiftyMoveRule) {
   EXPECT_GT(search_to(side, 5), 400);
 }
 
+// The command (and command-line word) chooses the search by name; a wrong name changes nothing.
+TEST_F(Strong, SearchCommandChoosesByName) {
+  struct Case {
+    const char *word;
+    int kind;
+  } cases[] = {{"search=classic", search_classic}, {"search=strong", search_strong},
+               {"search=fast", search_strong},     {"search=", search_strong},
+               {"search=classic", search_classic}, {"search=Strong", search_classic}};
+  ::testing::internal::CaptureStdout();
+  for (const Case &c : cases) {
+    EXPECT_EQ(option(c.word), 1) << c.word;
+    EXPECT_EQ(search_kind, c.kind) << c.word;
+  }
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("search: \"fast\" is not a search"), std::string::npos) << out;
+  // Refused while the program thinks: the running search is not changed under it.
+  thinking = 1;
+  EXPECT_EQ(option("search=strong"), 2);
+  thinking = 0;
+  EXPECT_EQ(search_kind, search_classic);
+}
+
 }  // namespace

@@ -21,8 +21,11 @@ int set_position_from_fen(int ply, const std::string &fen) {
   if (!(in >> placement >> side)) return -1;
   if (!(in >> castling)) castling.clear();
   if (!(in >> enpassant)) enpassant.clear();
+  int clock = 0;
+  if (!(in >> clock)) clock = 0;
   position_entry &p = position[ply];
   p = position_entry{};
+  p.fifty_moves = clock;
   int rank = 7, file = 0;
   for (char c : placement) {
     if (c == '/') {

@@ -140,6 +140,12 @@ TEST_F(Console, HelpPages) {
   check_transcript("help");
 }
 
+// The strong search prints the same texts as the classic one: iteration lines, the best line
+// as it changes, statistics and the mate announcement.
+TEST_F(Console, StrongSearchTexts) {
+  check_transcript("strong");
+}
+
 TEST_F(Console, EndOfInputEndsCleanly) {
   EXPECT_EQ(run(quick, "e4\n"), 0);
   EXPECT_NE(out.find("execution complete.\n"), std::string::npos) << out;
@@ -211,12 +217,16 @@ TEST_F(Console, CommandLineWordsRunBeforeTheBanner) {
 TEST_F(Console, RepetitionIsAnnounced) {
   // Force mode (in ICS mode) takes the moves of both sides.
   ASSERT_EQ(run("", "ics\nforce\ng1f3\ng8f6\nf3g1\nf6g8\ng1f3\ng8f6\nf3g1\nf6g8\ng1f3\nend\n"), 0);
-  // The position after 1. Nf3 stands for the third time after the ninth move. (The start
-  // position itself is not in the list of game positions, so its return is not counted.)
+  // The start position counts: it stands for the third time after the eighth move (4...Ng8),
+  // and the position after 1. Nf3 for the third time after the ninth.
   size_t first = out.find("game is a draw by repetition\n");
-  EXPECT_NE(first, std::string::npos) << out;
-  EXPECT_EQ(out.find("game is a draw by repetition\n", first + 1), std::string::npos);
-  EXPECT_GT(first, out.find("5. g1f3\n"));
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_GT(first, out.find("4. f6g8\n"));
+  EXPECT_LT(first, out.find("5. g1f3\n"));
+  size_t second = out.find("game is a draw by repetition\n", first + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_GT(second, out.find("5. g1f3\n"));
+  EXPECT_EQ(out.find("game is a draw by repetition\n", second + 1), std::string::npos);
 }
 
 TEST_F(Console, LongReversibleGamesStayWithinTheRepetitionList) {

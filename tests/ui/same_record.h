@@ -14,7 +14,7 @@ inline bool same_record(const position_entry &a, const position_entry &b) {
          a.b_king == b.b_king && a.b_occupied == b.b_occupied && a.hash_key == b.hash_key &&
          a.pawn_hash_key == b.pawn_hash_key && a.rooks_queens == b.rooks_queens &&
          a.bishops_queens == b.bishops_queens && a.enpassant_target == b.enpassant_target &&
-         a.w_castle == b.w_castle && a.b_castle == b.b_castle &&
+         a.w_castle == b.w_castle && a.b_castle == b.b_castle && a.fifty_moves == b.fifty_moves &&
          std::memcmp(a.board, b.board, sizeof(a.board)) == 0 && a.white_pieces == b.white_pieces &&
          a.black_pieces == b.black_pieces && a.material_evaluation == b.material_evaluation &&
          std::memcmp(a.to_attacks, b.to_attacks, sizeof(a.to_attacks)) == 0 &&

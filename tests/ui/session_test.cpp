@@ -224,9 +224,11 @@ TEST_F(Session, FixedTimeOrDepthReachesNoTimeControl) {
 
 TEST_F(Session, NewRestartsTheOpponentsClock) {
   // The first move after "new" was timed from the start of the turn in the old game.
-  PipeSession program(dir, {"sd=1", "ponder=off"});
+  PipeSession program(dir, {"ponder=off"});
   ASSERT_TRUE(program.started());
-  ASSERT_NE(program.wait_for("white(1): "), std::string::npos) << program.tail();
+  // The opponent's turn is under way once the first command has been answered.
+  program.type("sd 1\n");
+  ASSERT_NE(program.wait_for("search depth set to 1.\n"), std::string::npos) << program.tail();
   usleep(1500000);
   program.type("new\ne4\n");
   ASSERT_NE(program.wait_for("time used:"), std::string::npos) << program.tail();

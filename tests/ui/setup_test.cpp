@@ -189,9 +189,26 @@ TEST_F(Setup, BlackToMoveKeepsTheRepetitionParity) {
   move_number = 12;
   set("4k3/8/8/8/8/8/8/4K3 b");
   EXPECT_EQ(wtm, 0);
+  // The set position is the list's first entry, on the even index of black to move.
   EXPECT_EQ(last_irreversible_move, 0);
-  EXPECT_EQ(repetition_list[0], 0u);
+  EXPECT_EQ(repetition_list[0], position[0].hash_key);
   EXPECT_EQ(move_number, 12);
+  // With white to move it stands on index 1, after a placeholder.
+  set("4k3/8/8/8/8/8/8/4K3 w");
+  EXPECT_EQ(last_irreversible_move, 1);
+  EXPECT_EQ(repetition_list[0], 0u);
+  EXPECT_EQ(repetition_list[1], position[0].hash_key);
+}
+
+TEST_F(Setup, HalfMoveClockComesFromTheFen) {
+  set("4k3/8/8/8/8/8/8/4K2R w K - 57 80");
+  EXPECT_EQ(position[0].fifty_moves, 57);
+  EXPECT_EQ(move_number, 80);
+  set("4k3/8/8/8/8/8/8/4K3 b - - 99");
+  EXPECT_EQ(position[0].fifty_moves, 99);
+  // The program's own board text has no clock: it starts at 0.
+  set("4k3/8/8/8/8/8/8/4K3 w");
+  EXPECT_EQ(position[0].fifty_moves, 0);
 }
 
 TEST_F(Setup, SetboardCommandReadsTheRestOfTheLine) {
@@ -229,7 +246,8 @@ TEST_F(Setup, EditSequence) {
   EXPECT_EQ(position[0].b_castle, 0);
   EXPECT_EQ(wtm, 1);
   EXPECT_EQ(move_number, 1);
-  EXPECT_EQ(last_irreversible_move, -1);
+  EXPECT_EQ(last_irreversible_move, 1);
+  EXPECT_EQ(repetition_list[1], position[0].hash_key);
   EXPECT_EQ(position[0].w_pawn, set_mask[28]);
 }
 

@@ -1,0 +1,51 @@
+// engine.h: the game the engine plays and the entry points a front end calls to search it.
+#pragma once
+
+#include "board/board.h"
+
+// The game: position[0] is its position, with these beside it.
+extern int wtm;                 // side to move in position[0]: 1 white, 0 black
+extern int move_number;         // current move number; default 1
+extern int force;               // force mode: moves for both sides, no reply; default 0
+extern int thinking;            // 1 while the program searches for its own move
+extern int pondering;           // 1 while it searches on the opponent's time
+extern int ponder_move;         // the move predicted for the opponent; 0 when none
+extern int ponder_completed;    // 1 when the last ponder search ran to its end
+extern int made_predicted_move; // 1 when the opponent played ponder_move
+
+// What ends a search; every limit left at 0 is not used. Without a limit of time, depth or
+// nodes and without infinite or ponder, the clock (time/time.h) allots the time.
+struct search_limits {
+  int depth = 0;        // plies
+  int time = 0;         // tenths of a second
+  long long nodes = 0;  // nodes, checked at each clock check of the search
+  int infinite = 0;     // 1: until engine_stop()
+  int ponder = 0;       // 1: a ponder search, until engine_stop() or engine_ponder_hit()
+};
+
+// What a search found.
+struct search_result {
+  int move = 0;          // the best move, 0 when the side to move has none
+  int reply = 0;         // the predicted reply, 0 when none
+  int score = 0;         // for the side to move, in centipawns (mates near +-16384)
+  int depth = 0;         // the last iteration reached
+  long long nodes = 0;   // nodes searched
+  int elapsed = 0;       // tenths of a second
+  int from_book = 0;     // 1 when the move came from the book
+  int checkmated = 0;    // no legal move, and in check (else stalemate when move is 0)
+};
+
+// Sets the game position from a FEN text (move counters optional): returns the side to move,
+// or -1 with the game left as it was when the text is no playable position.
+int engine_set_position(const char *fen);
+// Plays a move of the side to move in the game. Returns 0, with nothing done, when it is not
+// legal.
+int engine_play(int move);
+// Searches the game position for the side to move within the limits. The search calls the
+// poll hook (search/report.h) at each clock check; from there a front end reads its input and
+// may stop the search.
+search_result engine_search(const search_limits &limits);
+// Ends the running search at once; its best line so far is the result.
+void engine_stop();
+// Turns a running ponder search into the program's own, timed from now by the clock.
+void engine_ponder_hit();
