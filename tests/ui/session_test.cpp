@@ -132,6 +132,11 @@ TEST_F(Session, MovesTakenBackStayBackWhenTheGameIsContinued) {
     ASSERT_NE(listing, std::string::npos) << out;
     EXPECT_EQ(out.find("Nf3", listing), std::string::npos) << out;
   }
+  // A game file with a record that does not replay is not cut: nothing of it is lost.
+  write_file(dir / "game.1", "        e4       Ke2        d5 ");
+  ASSERT_EQ(run("c", "end\n"), 0) << out;
+  EXPECT_NE(out.find("ERROR!  move Ke2 is illegal"), std::string::npos) << out;
+  EXPECT_EQ(read_file(dir / "game.1"), "        e4       Ke2        d5 ");
 }
 
 TEST_F(Session, ReviewAndAnnotateLeaveTheGameWhereItWas) {
