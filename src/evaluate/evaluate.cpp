@@ -2,6 +2,7 @@
 // development.
 #include "evaluate/evaluate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -103,6 +104,15 @@ int backward_penalty(int difference, bool blocked) {
   if (difference == 1) return blocked ? 6 : 10;
   if (difference == 2) return blocked ? 10 : 20;
   return 0;
+}
+
+// Returns the bonus of a side whose opponent has nothing but the king: the bare king far from
+// the centre (mates happen on the edge) and the two kings close together.
+int bare_king_bonus(int strong_king, int bare_king) {
+  int file = bare_king & 7, rank = bare_king >> 3;
+  int from_centre = std::max(3 - file, file - 4) + std::max(3 - rank, rank - 4);
+  int apart = std::abs(file - (strong_king & 7)) + std::abs(rank - (strong_king >> 3));
+  return 10 * from_centre + 4 * (14 - apart);
 }
 
 } // namespace
@@ -415,6 +425,17 @@ int evaluate_development(int ply, int part) {
   return root_wtm ? w : b;
 }
 
+int evaluate_bare_king(int ply) {
+  const position_entry &p = position[ply];
+  int white_king = first_one(p.w_king), black_king = first_one(p.b_king);
+  if (white_king == 64 || black_king == 64) return 0;
+  if (!p.b_pawn && p.black_pieces == 0 && p.white_pieces >= 5)
+    return bare_king_bonus(white_king, black_king);
+  if (!p.w_pawn && p.white_pieces == 0 && p.black_pieces >= 5)
+    return -bare_king_bonus(black_king, white_king);
+  return 0;
+}
+
 // Replaces score (white's view) by the draw score when neither side has the material to win:
 // a side without pawns needs a rook, or at least a bishop among two minor pieces, or more.
 int evaluate_draws(int ply, int score) {
@@ -542,6 +563,9 @@ int evaluate(int ply, int side_to_move) {
   if (p.b_queen && king_w < king_b - 25) score -= 10;
   for (BITBOARD set = p.b_queen; set; set &= clear_mask[first_one(set)])
     score -= queen_value_b[first_one(set)];
+
+  // A bare king against mating material is driven to the edge.
+  score += evaluate_bare_king(ply);
 
   // Step 13: the largest positional score seen, the margin of the lazy cut-offs.
   int positional = std::abs(score - p.material_evaluation);

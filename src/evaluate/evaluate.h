@@ -59,6 +59,10 @@ int evaluate_draws(int ply, int score);
 int evaluate_pawns(int ply, int wtm, int *black_weak_files, int *white_weak_files,
                    int *black_passed_files, int *white_passed_files);
 int evaluate_passed_pawns(int ply, int wtm, int black_passed_files, int white_passed_files);
+// Returns, from white's view, the bonus for driving a bare king to the edge with the other king
+// close, when one side has nothing but its king and the other at least a rook's worth of pieces:
+// without it the search wanders in K+R v K and other endings whose mate lies past its horizon.
+int evaluate_bare_king(int ply);
 int evaluate_king_safety_w(int ply, int king_sq);
 int evaluate_king_safety_b(int ply, int king_sq);
 int evaluate_development(int ply, int part);

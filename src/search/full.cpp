@@ -13,7 +13,8 @@ int full_width(int ply, int depth, int wtm) {
   return ply >= 2 && in_check[ply - 2];
 }
 
-// Searches every evasion of a side in check, with no stand pat. Below the horizon the
+// Searches every evasion of a side in check, with no stand pat. Entered only from
+// frontier_node, which has already looked for a draw by rule. Below the horizon the
 // children are quiescence nodes; inside the selective band (band = 1) they are extension nodes
 // while the band lasts.
 int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band) {
@@ -31,7 +32,6 @@ int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band) {
     int value = band && depth + selective_search_depth > 1
                     ? -extend(-beta, -alpha, !wtm, depth - 1, ply + 1)
                     : -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
-    if (value > 16284 && value > last_mate_score) next_status[ply].phase = NO_MORE_MOVES;
     if (abort_search) return 0;
     if (value == -999999) continue;
     legal_found = 1;

@@ -226,7 +226,12 @@ int iterate(int wtm) {
                   walked);
     root_alpha = root_value = value - 40;
     root_beta = value + 40;
-    if (std::abs(value) > 16284 || (search_depth && iteration_depth >= search_depth) || aborted)
+    // A mate ends the deepening once this search has proven it: the iteration is at least as
+    // deep as the mate is long in plies (mate in n moves scores 16384 - 2n, n > 0). A shorter
+    // iteration may only have read it from the table.
+    int mate_length = std::abs(value) > 16284 ? 16383 - std::abs(value) : 0;
+    if ((mate_length && iteration_depth >= mate_length) ||
+        (search_depth && iteration_depth >= search_depth) || aborted)
       break;
     end_time = get_time(time_type) - start_time;
     if (thinking && end_time >= time_limit) break;
@@ -234,7 +239,9 @@ int iterate(int wtm) {
   }
   // Steps 10 and 11: statistics, the mate memory and the result.
   report_statistics(cpu_start, wall_start);
-  if (std::abs(root_value) > 16284) last_mate_score = root_value;
+  // The mate memory is the score of the last completed iteration: root_value has by now been
+  // moved to the bottom of the next window, 40 below it.
+  if (std::abs(last_search_value) > 16284) last_mate_score = last_search_value;
   program_end_time = get_time(time_type);
   return last_search_value;
 }

@@ -50,17 +50,18 @@ int lookup(int ply, int depth, int wtm, int *alpha, int alpha_in, int beta) {
   // Step 3: use the score when the entry was searched deep enough.
   if (d < 0) d = 0;
   if (static_cast<int>((info >> 21) & 127) < d) return 0;
+  // Mate scores, bounds too, are stored counted from the node and count from the root here.
   int value = static_cast<int>(table[at] >> 48) - 32768;
+  if (value > 16284)
+    value -= ply - 1;
+  else if (value < -16284)
+    value += ply - 1;
   switch ((info >> 28) & 3) {
   case upper_bound:
     transposition_hashes_bound++;
     return value <= alpha_in ? 2 : 0;
   case exact_score:
     transposition_hashes_value++;
-    if (value > 16284)
-      value -= ply - 1;
-    else if (value < -16284)
-      value += ply - 1;
     if (value < beta) {
       if (ply > 0 && moved_piece(current_move[ply - 1]) == null_piece) return 0;
       *alpha = value;

@@ -38,8 +38,8 @@ int last_ply_value(int alpha, int beta, int wtm, int ply) {
 }
 
 // Steps 1 to 7 of both frontier searches. Returns frontier_decided with *result when the node
-// needs no moves searched (stopped, illegal, last ply, table hit, material or stand pat at
-// beta), frontier_in_check when the side to move is in check and every move must be searched,
+// needs no moves searched (stopped, illegal, drawn by rule, last ply, table hit, material or
+// stand pat at beta), frontier_in_check when the side to move is in check and every move must be searched,
 // and frontier_moves with *alpha raised to the stand-pat score otherwise.
 int frontier_node(int *alpha, int beta, int wtm, int depth, int ply, int *result) {
   int alpha0 = *alpha;
@@ -49,6 +49,7 @@ int frontier_node(int *alpha, int beta, int wtm, int depth, int ply, int *result
   if (ply > max_search_depth) max_search_depth = ply;
   *result = 999999;
   if (check(ply, !wtm)) return frontier_decided;
+  if (rule_draw_node(*alpha, beta, wtm, ply, result)) return frontier_decided;
   if (ply >= max_ply - 1) {
     *result = last_ply_value(*alpha, beta, wtm, ply);
     return frontier_decided;

@@ -73,6 +73,9 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
   if (node_prologue()) return 0;
   // Step 2: the side that just moved left its king in check.
   if (check(ply, !wtm)) return 999999;
+  // A repetition or the fifty-move rule makes the node a draw.
+  int drawn;
+  if (rule_draw_node(alpha, beta, wtm, ply, &drawn)) return drawn;
   // A node at the last record cannot make moves: score it statically.
   if (ply >= max_ply - 1) {
     int v = evaluate(ply, wtm);
@@ -122,7 +125,6 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
       value = -extend(-beta, -alpha, !wtm, depth - 1, ply + 1);
     else
       value = -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
-    if (value > 16284 && value > last_mate_score) next_status[ply].phase = NO_MORE_MOVES;
     if (abort_search) return 0;
     if (value == -999999) continue;
     legal_found = 1;

@@ -172,7 +172,9 @@ int next_extension(int ply, int wtm, int depth);
 int next_capture(int ply, int wtm);
 
 // The state of the current search beside the root bookkeeping above.
-extern int last_mate_score;       // root score of the last search that found a mate; 0 at start
+extern int last_mate_score;       // root score of the last search that found a mate; 0 at start.
+                                  // Only remembered: a node that finds a mate still searches its
+                                  // other moves, so that the shortest mate is the one found.
 extern int max_search_depth;      // deepest ply reached by the current search
 extern long long next_time_check; // node count of the next clock and keyboard poll
 extern int time_abort;            // sum of the clock's stop answers in the current search
@@ -198,6 +200,18 @@ int node_prologue();
 void trace_move(int ply, int depth, int wtm, int alpha, const char *tag);
 // Records the moves leading to ply as the line of principal_variation[record].
 void record_path(int record, int ply, int from_hash);
+
+// repeat.cpp: the draws by rule every node kind looks for before it probes the table, so that a
+// repeated position never takes a score stored for it (a mate or a win) from another path.
+// Returns 1 when position[ply] (side wtm to move, ply >= 2) is drawn by rule: it repeats a
+// position of the search path or of the game since the last irreversible move (one earlier
+// occurrence is enough), or 100 half-moves have passed without a capture or pawn move and the
+// side to move is not checkmated. Uses position[ply + 1].
+int draw_by_rule(int ply, int wtm);
+// The node step built on it: returns 1, with *result the draw score (against the root side)
+// inside the window and the line ending here, when position[ply] is drawn by rule; 0 otherwise
+// and at the root.
+int rule_draw_node(int alpha, int beta, int wtm, int ply, int *result);
 
 // extend.cpp, extendd.cpp, quiesce.cpp, full.cpp
 int extend(int alpha, int beta, int wtm, int depth, int ply);

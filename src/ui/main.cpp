@@ -224,6 +224,7 @@ void main_loop() {
       if (ics) printf("%d. %s\n", move_number, output_move_ics(move, 0, wtm));
       make_move_root(move, wtm);
       if (repetition_draw(wtm)) print(0, "game is a draw by repetition\n");
+      if (fifty_move_draw(!wtm)) print(0, "game is a draw by the 50 move rule\n");
       wtm = !wtm;
       if (wtm) move_number++;
       print(1, "              time used: %s\n",
@@ -261,6 +262,8 @@ void main_loop() {
         play_program_move(score);
         if (repetition_draw(wtm))
           print(0, "%sgame is a draw by repetition%s\n", reverse(), normal());
+        if (fifty_move_draw(!wtm))
+          print(0, "%sgame is a draw by the 50 move rule%s\n", reverse(), normal());
         wtm = !wtm;
         if (wtm) move_number++;
         validate_position(0, principal_variation[1].path[1]);

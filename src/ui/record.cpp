@@ -173,7 +173,7 @@ bool pgn_name(const char *name) {
 std::string pgn_result() {
   if (agreed_result[0]) return agreed_result;
   if (const char *ended = mate_result(wtm)) return std::string(ended, strcspn(ended, " "));
-  if (repetition_draw(!wtm)) return "1/2-1/2";
+  if (repetition_draw(!wtm) || fifty_move_draw(wtm)) return "1/2-1/2";
   return "*";
 }
 

@@ -88,6 +88,7 @@ int edit();
 
 // resign.cpp
 int repetition_draw(int wtm);
+int fifty_move_draw(int wtm);
 int resign_now(int score);
 int has_legal_move(int wtm);
 const char *mate_result(int wtm);
