@@ -107,6 +107,7 @@ int continue_game();
 long game_record_offset(int half_move);
 void record_set_up_position(int halfmove_clock);
 void record_usual_start();
+void finish_game_file();
 int load_set_up_position();
 int reset_game(int from_word, const char *word);
 int force_move(int from_word, const char *word);
