@@ -118,6 +118,9 @@ extern int directions[64][64];        // step of the ray from one square to anot
 // from one square towards another, 8 when they share no line.
 extern BITBOARD ray_table[9][65];
 extern unsigned char ray_number[64][64];
+// The squares beyond square v seen from square s, when the two share a line: the ray from v
+// that continues the step from s to v; empty otherwise, and for v = 64.
+extern BITBOARD squares_beyond[64][65];
 
 // Pawn masks, built once by initialize_pawn_square_masks.
 extern BITBOARD mask_pawn_passed_w[64];  // ahead on the pawn's and adjacent files, to rank 8

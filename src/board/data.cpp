@@ -43,6 +43,7 @@ BITBOARD king_attacks[64];
 int directions[64][64];
 BITBOARD ray_table[9][65];
 unsigned char ray_number[64][64];
+BITBOARD squares_beyond[64][65];
 
 uint64_t w_pawn_random[64];
 uint64_t b_pawn_random[64];

@@ -162,6 +162,10 @@ void initialize_attack_boards() {
       for (int i = 0; i < 8; i++)
         if (directions[s][t] == ray_steps[i]) ray_number[s][t] = static_cast<unsigned char>(i);
     }
+  for (int s = 0; s < 64; s++) {
+    for (int v = 0; v < 64; v++) squares_beyond[s][v] = ray_table[ray_number[s][v]][v];
+    squares_beyond[s][64] = 0;
+  }
 }
 
 // Sets the record to the start position and rebuilds its derived fields.

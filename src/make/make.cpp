@@ -57,14 +57,13 @@ void extend_sliders(position_entry &p, int vacated, int mover) {
   BITBOARD occupied = p.w_occupied | p.b_occupied;
   for (; sliders; sliders &= sliders - 1) {
     int s = 63 - std::countr_zero(sliders);
-    int i = ray_number[s][vacated];
-    const BITBOARD *ray = ray_table[i];
-    BITBOARD blockers = ray[vacated] & occupied;
-    // The nearest blocker: the lowest-numbered square on a plus ray, the highest on a minus
-    // ray; chosen without a branch, which would be taken at random.
-    int plus = -(i < 4);
-    int nearest_blocker = (first_one(blockers) & plus) | (last_one(blockers) & ~plus);
-    BITBOARD now = ray[vacated] ^ ray[nearest_blocker];
+    const BITBOARD *beyond = squares_beyond[s];
+    BITBOARD blockers = beyond[vacated] & occupied;
+    // The nearest blocker: the lowest-numbered square when the ray runs to higher squares, the
+    // highest otherwise; chosen without a branch, which would be taken at random.
+    int up = -(vacated > s);
+    int nearest_blocker = (first_one(blockers) & up) | (last_one(blockers) & ~up);
+    BITBOARD now = beyond[vacated] ^ beyond[nearest_blocker];
     p.to_attacks[s] |= now;
     add_attacker(p, now, s);
   }
@@ -76,7 +75,7 @@ void cut_sliders(position_entry &p, int square) {
   BITBOARD sliders = p.from_attacks[square] & (p.rooks_queens | p.bishops_queens);
   for (; sliders; sliders &= sliders - 1) {
     int s = 63 - std::countr_zero(sliders);
-    BITBOARD removed = p.to_attacks[s] & ray_table[ray_number[s][square]][square];
+    BITBOARD removed = p.to_attacks[s] & squares_beyond[s][square];
     p.to_attacks[s] ^= removed;
     drop_attacker(p, removed, s);
   }

@@ -37,6 +37,12 @@ int exchange(int ply, int square, int wtm) {
   int target = p.board[square] < 0 ? -p.board[square] : p.board[square];
   if (!own_set) return 0;
   if (!opp_set) return piece_values[target];
+  if (!(own_set & (own_set - 1))) {
+    // One attacker against at least one defender: it takes and is taken back, so the
+    // balance is the target less the attacker.
+    int code = p.board[63 - std::countr_zero(own_set)];
+    return piece_values[target] - piece_values[code < 0 ? -code : code];
+  }
   int own[most_attackers], opp[most_attackers];
   int own_count = attacker_values(p, own_set, own);
   int opp_count = attacker_values(p, opp_set, opp);

@@ -159,7 +159,8 @@ bool uci_requested(int argc, char **argv) {
     if (std::strcmp(argv[i], "uci") == 0) return true;
   if (isatty(0)) return false;
   char word[8];
-  return input_peek_word(word, sizeof(word)) && std::strcmp(word, "uci") == 0;
+  // A GUI sends "uci" at once; a later "uci" reaches the console, which switches then.
+  return input_peek_word(word, sizeof(word), 300) && std::strcmp(word, "uci") == 0;
 }
 
 // Runs the program in UCI mode to the end of the input or "quit"; returns the exit status.

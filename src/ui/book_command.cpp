@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int max_word = 200;     // longest sub-command or mask word
-constexpr int max_file_name = 63; // longest text file name taken from the command line
+constexpr int max_file_name = 255; // longest text file name taken, as for savegame and read
 
 // Reads the next word of the command's own line into word; false when the line has none.
 bool argument_word(char *word) {
@@ -26,16 +26,22 @@ FILE *open_book_text(int *failed) {
   *failed = 0;
   int c = input_getc(input_stream);
   if (c != ' ' && c != '\t') return nullptr;
-  char name[max_file_name + 1];
+  // A name too long is refused rather than cut, since a cut name may be that of another file.
+  char name[max_file_name + 2];
   int length = 0;
   while ((c = input_getc(input_stream)) == ' ' || c == '\t') continue;
   while (c != EOF && c != '\n') {
-    if (length < max_file_name) name[length++] = static_cast<char>(c);
+    if (length <= max_file_name) name[length++] = static_cast<char>(c);
     c = input_getc(input_stream);
   }
   while (length > 0 && isspace(static_cast<unsigned char>(name[length - 1]))) length--;
   name[length] = 0;
   if (length == 0) return nullptr;
+  if (length > max_file_name) {
+    printf("file name too long (at most %d characters).\n", max_file_name);
+    *failed = 1;
+    return nullptr;
+  }
   FILE *text = fopen(name, "r");
   if (!text) {
     printf("file %s does not exist.\n", name);
@@ -115,7 +121,10 @@ void book_up() {
     print(0, "book file disabled.\n");
   } else if (!strcmp(command, "on")) {
     if (!book_file) open_book_file();
-    print(0, "book file enabled.\n");
+    if (book_file)
+      print(0, "book file enabled.\n");
+    else
+      print(0, "there is no book file (book.bin); the book stays off.\n");
   } else if (!strcmp(command, "random")) {
     char number[max_word];
     int n;

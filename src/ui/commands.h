@@ -56,5 +56,6 @@ int command_exit(int from_word, const char *word);
 int command_help(int from_word, const char *word);
 int command_input(int from_word, const char *word);
 int command_xboard(int from_word, const char *word);
+int command_uci(int from_word, const char *word);
 int command_test(int from_word, const char *word);
 int command_book(int from_word, const char *word);

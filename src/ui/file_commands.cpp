@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "uci/uci.h"
 #include "xboard/xboard.h"
 
 // Consumes the rest of the line and, when commands come from a file, shows it.
@@ -67,9 +68,11 @@ int command_input(int from_word, const char *word) {
   return 1;
 }
 
-// Leaves the console for the xboard protocol; the files this run has opened and not yet
-// written a move to are closed and removed, as an xboard run keeps none.
-int command_xboard(int, const char *) {
+namespace {
+
+// Closes and removes the log and game file of this run when no move has been written to them:
+// a protocol run keeps none.
+void drop_unused_game_files() {
   if (recorded_half_moves() == 0) {
     if (log_file) fclose(log_file);
     if (history_file) fclose(history_file);
@@ -80,9 +83,24 @@ int command_xboard(int, const char *) {
     snprintf(name, sizeof(name), "game.%d", log_id);
     remove(name);
   }
-  // From the command line too, the rest of the run reads the protocol from the standard input.
+}
+
+} // namespace
+
+// Leaves the console for the xboard protocol. From the command line too, the rest of the run
+// reads the protocol from the standard input.
+int command_xboard(int, const char *) {
+  drop_unused_game_files();
   command_line_words = 0;
   xboard_main();
+}
+
+// Leaves the console for UCI, when "uci" came after the start (a GUI slower than the start-up's
+// look at the first word); the run ends with the protocol.
+int command_uci(int, const char *) {
+  drop_unused_game_files();
+  command_line_words = 0;
+  exit(uci_main(0, nullptr));
 }
 
 // Runs the test suite in the file named.

@@ -3,6 +3,7 @@
 
 #include "make/make.h"
 #include "search/search.h"
+#include "time/time.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int command_display(int from_word, const char *word) {
 
 // Runs the board editor.
 int command_edit(int, const char *) {
-  edit();
+  if (edit()) record_set_up_position(0);
   return 1;
 }
 
@@ -62,6 +63,8 @@ int command_force(int from_word, const char *word) {
 // program answers moves again (a GUI sends "force" then "new").
 int command_new(int, const char *) {
   end_game_records(recorded_half_moves());
+  // The opponent's first move of the new game is timed from here.
+  opponent_start_time = get_time(1);
   ponder_move = 0;
   force = 0;
   agreed_result[0] = 0;
@@ -80,13 +83,15 @@ int command_new(int, const char *) {
     log_file = history_file = nullptr;
     printf("log.1 to log.299 are all in use; this game is not logged.\n");
   }
+  record_usual_start();
   return 1;
 }
 
 // Sets the position from a board text on the rest of the line (or after "=").
 int command_setboard(int from_word, const char *word) {
+  // The game starts in the position set: every replay of its record starts there.
   if (!from_word) {
-    set_board();
+    if (set_board()) record_set_up_position(0);
     return 1;
   }
   char text[argument_size];
@@ -95,7 +100,7 @@ int command_setboard(int from_word, const char *word) {
     fprintf(log_file, "%s\n", text);
     fflush(log_file);
   }
-  set_board_text(text);
+  if (set_board_text(text)) record_set_up_position(0);
   return 1;
 }
 

@@ -115,6 +115,14 @@ static void announce(int score) {
   }
 }
 
+// Announces the mate or stalemate of the side to move, on the console and in the log.
+static void announce_mate() {
+  printf("%s", reverse());
+  print(0, "%s", check(0, wtm) ? "checkmate" : "stalemate");
+  printf("%s", normal());
+  print(0, "\n");
+}
+
 // Prints, records and makes the program's move, and picks the move to ponder on next.
 static void play_program_move(int score) {
   int m = principal_variation[1].path[1];
@@ -248,10 +256,7 @@ void main_loop() {
       thinking = 0;
       if (score == mated_at_root) {
         // Step 12: the program has no move: nothing is played, and the side to move stays.
-        printf("%s", reverse());
-        print(0, "%s", check(0, wtm) ? "checkmate" : "stalemate");
-        printf("%s", normal());
-        print(0, "\n");
+        announce_mate();
         if (ics) print(0, "%s\n", mate_result(wtm));
       } else {
         // Steps 13 to 15.
@@ -263,9 +268,14 @@ void main_loop() {
         wtm = !wtm;
         if (wtm) move_number++;
         validate_position(0, principal_variation[1].path[1]);
-        // A server or GUI learns of the program's mate or stalemate from a result line.
-        if (ics)
-          if (const char *result = mate_result(wtm)) print(0, "%s\n", result);
+        // The program's mate or stalemate is announced as the opponent's is; a server or GUI
+        // learns of it from a result line.
+        if (const char *result = mate_result(wtm)) {
+          if (ics)
+            print(0, "%s\n", result);
+          else
+            announce_mate();
+        }
       }
       // Step 16: the search summary for the server.
       if (whisper && nodes_searched)

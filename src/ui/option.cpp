@@ -86,6 +86,8 @@ const command commands[] = {
     {"time", command_time, always},
     {"trace", command_trace, always},
     {"undo", command_undo, not_while_searching},
+    {"uci", command_uci, not_while_searching},
+    {"uci", command_uci, not_while_searching},
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},

@@ -276,6 +276,19 @@ int command_otime(int from_word, const char *word) {
 int command_time(int from_word, const char *word) {
   char value[argument_size];
   argument(from_word, word, value);
+  // The whole line is the argument: "time 60 30" is a control, not a clock setting and a move.
+  if (!from_word && value[0]) {
+    char rest[argument_size];
+    read_line(input_stream, rest, sizeof(rest), 1);
+    size_t length = strlen(rest);
+    while (length > 0 && (rest[length - 1] == ' ' || rest[length - 1] == '\t')) rest[--length] = 0;
+    if (rest[0] && strlen(value) + 1 + length < sizeof(value)) {
+      strcat(value, " ");
+      strcat(value, rest);
+    } else if (rest[0]) {
+      value[0] = 0;
+    }
+  }
   if (!strcmp(value, "cpu")) {
     time_choose_clock(0);
   } else if (!strcmp(value, "elapsed")) {

@@ -82,11 +82,11 @@ void display_piece_tables(const char *kind);
 void help(int from_word, const char *word);
 
 // setboard.cpp
-void set_board();
+int set_board();
 int set_board_text(const char *text);
 
 // edit.cpp
-void edit();
+int edit();
 
 // resign.cpp
 int repetition_draw(int wtm);
@@ -103,6 +103,10 @@ void history_list();
 int save_game(int from_word, const char *word);
 int read_game(int from_word, const char *word);
 int continue_game();
+long game_record_offset(int half_move);
+void record_set_up_position(int halfmove_clock);
+void record_usual_start();
+int load_set_up_position();
 int reset_game(int from_word, const char *word);
 int force_move(int from_word, const char *word);
 int review_game(int from_word);

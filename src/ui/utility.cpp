@@ -123,17 +123,21 @@ void end_program() {
 
 // Writes a move text into its ten-character record of the game file, with the blank after it.
 void write_game_record(int half_move, const char *text) {
-  if (!history_file || half_move < 0) return;
-  fseek(history_file, static_cast<long>(record_size) * half_move, SEEK_SET);
-  fprintf(history_file, "%*s ", record_size, text);
+  long offset = game_record_offset(half_move);
+  if (!history_file || offset < 0) return;
+  fseek(history_file, offset, SEEK_SET);
+  fprintf(history_file, "%10s ", text);
   fflush(history_file);
 }
 
 // Cuts the game file after its first half_moves records (and the blank after the last), where
 // the game now ends.
 void end_game_records(int half_moves) {
-  if (!history_file || half_moves < 0) return;
+  long end = game_record_offset(half_moves);
+  if (!history_file || end < 0) return;
+  // The blank after the last record stays; a game without moves is its set-up position alone.
+  if (game_record_offset(half_moves - 1) >= 0) end++;
   fflush(history_file);
-  if (ftruncate(fileno(history_file), half_moves > 0 ? static_cast<long>(record_size) * half_moves + 1 : 0) != 0)
+  if (ftruncate(fileno(history_file), end) != 0)
     print(0, "the game file could not be cut after move %d.\n", (half_moves + 1) / 2);
 }
