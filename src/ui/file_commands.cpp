@@ -69,9 +69,11 @@ int command_input(int from_word, const char *word) {
   return 1;
 }
 
+namespace {
+
 // Closes and removes the log and game file this run has created when no move has been written
 // to them: a protocol run keeps none.
-static void drop_unused_game_files() {
+void drop_unused_game_files() {
   if (game_files_new && recorded_half_moves() == 0) {
     if (log_file) fclose(log_file);
     if (history_file) fclose(history_file);
@@ -83,6 +85,8 @@ static void drop_unused_game_files() {
     remove(name);
   }
 }
+
+} // namespace
 
 // Leaves the console for the xboard protocol. From the command line too, the rest of the run
 // reads the protocol from the standard input.
