@@ -1,6 +1,7 @@
 // epd2test.cpp: converts test positions in EPD form (FEN fields with "bm", "am" and "id"
 // operations) into the test-file form that the "test" command runs.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -8,7 +9,8 @@
 
 #include "board/board.h"
 #include "evaluate/evaluate.h"
-#include "ui/ui.h"
+#include "notation/notation.h"
+#include "search/engine.h"
 
 namespace {
 
@@ -192,6 +194,12 @@ int main(int argc, char **argv) {
   }
   std::ifstream file;
   if (argc == 2) {
+    // A folder opens as a stream on this system, and then reads as empty.
+    std::error_code error;
+    if (std::filesystem::is_directory(argv[1], error)) {
+      fprintf(stderr, "epd2test: %s is a folder, not an EPD file\n", argv[1]);
+      return 2;
+    }
     file.open(argv[1]);
     if (!file) {
       fprintf(stderr, "epd2test: cannot read %s\n", argv[1]);
@@ -211,6 +219,11 @@ int main(int argc, char **argv) {
       problems++;
     else
       skipped++;
+  }
+  if (in.bad()) {
+    fprintf(stderr, "epd2test: reading stopped at line %d: the input cannot be read\n",
+            line_number + 1);
+    return 2;
   }
   std::cout << "end\n";
   fprintf(stderr, "epd2test: %d problems written, %d records skipped\n", problems, skipped);

@@ -73,9 +73,9 @@ void store_best(int ply, int depth, int wtm, int value, int alpha_in, int beta) 
   uint32_t info = info_half(at, wtm);
   if (match && stored_depth(info) > d && stored_kind(info) == exact_score) return;
   int stored = value;
-  if (value >= 16284)
+  if (value >= mate_threshold)
     stored = value + (ply - 1);
-  else if (value <= -16284)
+  else if (value <= -mate_threshold)
     stored = value - (ply - 1);
   int move = 0;
   if (value != alpha_in && principal_variation[ply].length >= ply)
@@ -83,7 +83,8 @@ void store_best(int ply, int depth, int wtm, int value, int alpha_in, int beta) 
   write_entry(at, key, wtm, stored, move, value > alpha_in ? exact_score : upper_bound, d);
 }
 
-// Stores a lower bound of beta with the move that reached it. Kept instead: a deeper entry of
+// Stores a lower bound of beta with the move that reached it; a mate bound is stored relative
+// to the node, as store_best does. Kept instead: a deeper entry of
 // the same position, or an exact one of equal depth.
 void store_refutation(int ply, int depth, int wtm, int beta) {
   if (!trans_ref_w || !trans_ref_b || !trans_ref_x || ply < 0 || ply >= max_ply) return;
@@ -96,7 +97,12 @@ void store_refutation(int ply, int depth, int wtm, int beta) {
       (stored_depth(info) > d || (stored_depth(info) == d && stored_kind(info) == exact_score)))
     return;
   int move = moved_piece(current_move[ply]) == null_piece ? 0 : current_move[ply];
-  write_entry(at, key, wtm, beta, move, lower_bound, d);
+  int stored = beta;
+  if (beta >= mate_threshold)
+    stored = beta + (ply - 1);
+  else if (beta <= -mate_threshold)
+    stored = beta - (ply - 1);
+  write_entry(at, key, wtm, stored, move, lower_bound, d);
 }
 
 // Marks both halves of every transposition entry old, making them the first to be replaced

@@ -9,8 +9,8 @@
 
 namespace strong {
 
-constexpr int mate = 16384;              // a side mated at ply scores ply - mate
-constexpr int mate_bound = 16284;        // scores beyond this are mates
+constexpr int mate = mate_score;         // a side mated at ply scores ply - mate
+constexpr int mate_bound = mate_threshold; // scores beyond this are mates
 constexpr int infinity = 20000;          // outside every score
 constexpr int deepest_ply = max_ply - 4; // a node here is scored statically
 constexpr int list_capacity = max_moves_per_position + 8;

@@ -9,7 +9,7 @@
 #include "search/report.h"
 #include "strong/internal.h"
 #include "time/time.h"
-#include "ui/ui.h"
+#include "board/game.h"
 
 namespace strong {
 
@@ -143,10 +143,14 @@ void after_move(int ply, int move) {
 bool poll() {
   nodes_searched++;
   if (nodes_searched >= next_time_check) {
-    next_time_check = nodes_searched + poll_interval;
     if (reports.poll) reports.poll();
+    // A front end's poll may ask for a shorter interval (nodes_between_time_checks).
+    next_time_check = nodes_searched + (nodes_between_time_checks < poll_interval
+                                            ? nodes_between_time_checks
+                                            : poll_interval);
     if (hard_limit_reached()) abort_search = 1;
     if (search_node_limit && nodes_searched >= search_node_limit) time_abort = abort_search = 1;
+    if (search_node_limit && next_time_check > search_node_limit) next_time_check = search_node_limit;
   }
   return abort_search;
 }

@@ -10,7 +10,8 @@
 #include "strong/internal.h"
 #include "strong/strong.h"
 #include "time/time.h"
-#include "ui/ui.h"
+#include "board/game.h"
+#include "notation/notation.h"
 
 int search_kind = search_classic;
 
@@ -46,7 +47,8 @@ int best_line_length = 0;
 // run past the target up to a share of what is left, and starts no iteration past seven tenths
 // of the target (a third of that for an easy move).
 void set_limits() {
-  soft_limit = time_limit * 7 / 10;
+  // In 64 bits: an endless search's limit would overflow.
+  soft_limit = static_cast<int>(time_limit * 7LL / 10);
   long long cap = 10LL * tc_time_remaining / 3;
   long long hard = 3LL * time_limit;
   if (hard > cap) hard = cap;
@@ -67,7 +69,7 @@ int hard_limit_now() {
   return hard_limit;
 }
 int soft_limit_now() {
-  int soft = move_time_tenths ? time_limit * 7 / 10
+  int soft = move_time_tenths ? static_cast<int>(time_limit * 7LL / 10)
              : search_time_limit ? hard_limit_now() : soft_limit;
   if (easy_move) soft /= 3;
   return soft > 1 ? soft : 1;
@@ -225,6 +227,7 @@ int strong_iterate(int wtm) {
   poll_interval = nodes_between_time_checks < 4096 ? nodes_between_time_checks : 4096;
   if (poll_interval < 1) poll_interval = 1;
   next_time_check = poll_interval;
+  if (search_node_limit && next_time_check > search_node_limit) next_time_check = search_node_limit;
   root_count = static_cast<int>(last[1] - first[1]);
   if (root_count > root_list_size) root_count = root_list_size;
   for (int i = 0; i < root_count; i++) {

@@ -6,7 +6,9 @@
 #include <ctime>
 
 #include "search/search.h"
-#include "ui/ui.h"
+#include "board/picture.h"
+#include "io/output.h"
+#include "board/game.h"
 
 int time_type = 1;
 int time_type_next = -1;
@@ -145,8 +147,13 @@ int time_check() {
 }
 
 // Charges used tenths of a second to the program's clock after its move and advances the
-// controls; reaching a control adds the secondary control.
+// controls; reaching a control adds the secondary control. A fixed time or depth per move
+// ("st", "sd") plays to no control, so its moves are not counted towards one.
 void time_adjust(int used) {
+  if (search_time_limit || search_depth) {
+    tc_time_remaining = clamp_int(static_cast<long long>(tc_time_remaining) - used / 10);
+    return;
+  }
   tc_moves_remaining--;
   tc_time_remaining = clamp_int(static_cast<long long>(tc_time_remaining) - used / 10);
   if (tc_moves_remaining == 0) {

@@ -11,7 +11,8 @@
 // "c" to switch colour, piece-file-rank words such as Ke8 to place) until "end", "." or the
 // end of the input. Castling rights follow from the placement; White is then to move at move
 // 1. A position that cannot be played from is refused and the game position stays as it was.
-void edit() {
+// Returns 1 when the position was set.
+int edit() {
   int work[64];
   memcpy(work, position[0].board, sizeof(work));
   int colour = wtm;
@@ -65,7 +66,7 @@ void edit() {
   if (const char *problem = position_problem(record, 1)) {
     last_irreversible_move = saved_last;
     print(0, "illegal position (%s), not set.\n", problem);
-    return;
+    return 0;
   }
   position[0] = record;
   if (log_file) display_chess_board(log_file, position[0]);
@@ -73,4 +74,5 @@ void edit() {
   move_number = 1;
   restart_repetition_list(wtm);
   ponder_move = 0;
+  return 1;
 }

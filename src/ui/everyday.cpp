@@ -38,7 +38,7 @@ char agreed_result[8] = "";
 // Prints the FEN of the game position.
 int command_fen(int, const char *) {
   char text[128];
-  write_fen(0, wtm, 0, move_number, text, sizeof(text));
+  write_fen(0, wtm, position[0].fifty_moves, move_number, text, sizeof(text));
   printf("%s\n", text);
   fflush(stdout);
   return 1;
@@ -77,6 +77,9 @@ int command_hint(int, const char *) {
 int command_draw(int, const char *) {
   if (repetition_draw(!wtm)) {
     printf("draw claimed: the position has occurred three times.\n");
+    strcpy(agreed_result, "1/2-1/2");
+  } else if (fifty_move_draw(wtm)) {
+    printf("draw claimed: fifty moves without a capture or a pawn move.\n");
     strcpy(agreed_result, "1/2-1/2");
   } else {
     // The program plays the side not to move at the opponent's prompt.

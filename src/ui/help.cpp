@@ -3,10 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
-// A line that is null marks a pause: "more..." and one key from the console.
+// A line that is null marks a pause: "more..." and a line from the console, at a terminal.
 constexpr const char *pause = nullptr;
 
 const char *const summary_page[] = {
@@ -241,9 +242,13 @@ const char *const time_page[] = {
 template <size_t n> void show(const char *const (&page)[n], bool padded = false) {
   for (const char *line : page) {
     if (line == pause) {
-      printf("more...");
+      // Only a person at a terminal is waited for; from a script or a pipe the key would be
+      // the first letter of the next command.
+      if (!isatty(STDIN_FILENO)) continue;
+      printf("more... (press return)");
       fflush(stdout);
-      console_key();
+      int c = console_key();
+      while (c != '\n' && c != EOF) c = console_key();
       continue;
     }
     if (padded)

@@ -15,8 +15,9 @@
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
 void initialize(int continuing) {
-  // Step 1: tables, each using only those built before it.
+  // Step 1: tables, each using only those built before it; the console reports the search.
   initialize_tables();
+  install_console_reports();
 
   // Step 2: the start position, the first entry of the repetition list.
   initialize_chess_board(&position[0]);
@@ -100,18 +101,26 @@ static int parse_opponent_move() {
 
 // Prints the mate announcements for the program's score.
 static void announce(int score) {
-  if (score >= 16285 && score <= 16381) {
-    int n = (16384 - score) / 2;
+  if (score > mate_threshold && score <= mate_score - 3) {
+    int n = (mate_score - score) / 2;
     print(1, "\nQuorel will mate in %d moves.\n\n", n);
     if (kibitz)
       printf("kibitz Quorel will mate in %d moves.\n\n", n);
     else if (whisper)
       printf("whisper Quorel will mate in %d moves.\n\n", n);
-  } else if (score >= -16382 && score <= -16285) {
-    int n = (score + 16384) / 2;
+  } else if (score >= -mate_in_one && score < -mate_threshold) {
+    int n = (score + mate_score) / 2;
     print(1, "\nQuorel will be mated in %d moves.\n\n", n);
     if (whisper) printf("whisper Quorel will be mated in %d moves.\n\n", n);
   }
+}
+
+// Announces the mate or stalemate of the side to move, on the console and in the log.
+static void announce_mate() {
+  printf("%s", reverse());
+  print(0, "%s", check(0, wtm) ? "checkmate" : "stalemate");
+  printf("%s", normal());
+  print(0, "\n");
 }
 
 // Prints, records and makes the program's move, and picks the move to ponder on next.
@@ -216,6 +225,7 @@ void main_loop() {
       if (ics) printf("%d. %s\n", move_number, output_move_ics(move, 0, wtm));
       make_move_root(move, wtm);
       if (repetition_draw(wtm)) print(0, "game is a draw by repetition\n");
+      if (fifty_move_draw(!wtm)) print(0, "game is a draw by the 50 move rule\n");
       wtm = !wtm;
       if (wtm) move_number++;
       print(1, "              time used: %s\n",
@@ -244,24 +254,28 @@ void main_loop() {
         score = iterate(wtm);
       }
       thinking = 0;
-      if (score == -16383) {
+      if (score == mated_at_root) {
         // Step 12: the program has no move: nothing is played, and the side to move stays.
-        printf("%s", reverse());
-        print(0, "%s", check(0, wtm) ? "checkmate" : "stalemate");
-        printf("%s", normal());
-        print(0, "\n");
+        announce_mate();
         if (ics) print(0, "%s\n", mate_result(wtm));
       } else {
         // Steps 13 to 15.
         play_program_move(score);
         if (repetition_draw(wtm))
           print(0, "%sgame is a draw by repetition%s\n", reverse(), normal());
+        if (fifty_move_draw(!wtm))
+          print(0, "%sgame is a draw by the 50 move rule%s\n", reverse(), normal());
         wtm = !wtm;
         if (wtm) move_number++;
         validate_position(0, principal_variation[1].path[1]);
-        // A server or GUI learns of the program's mate or stalemate from a result line.
-        if (ics)
-          if (const char *result = mate_result(wtm)) print(0, "%s\n", result);
+        // The program's mate or stalemate is announced as the opponent's is; a server or GUI
+        // learns of it from a result line.
+        if (const char *result = mate_result(wtm)) {
+          if (ics)
+            print(0, "%s\n", result);
+          else
+            announce_mate();
+        }
       }
       // Step 16: the search summary for the server.
       if (whisper && nodes_searched)

@@ -19,9 +19,6 @@
 
 namespace {
 
-// Each half-move has a record of ten characters in the game file.
-constexpr int record_size = 10;
-
 // File names given to "savegame" and "read": at most 255 characters. A longer name is refused
 // rather than cut, since a cut name may be that of another file.
 constexpr int name_size = 256;
@@ -53,13 +50,66 @@ int file_name_argument(int from_word, const char *word, char *name) {
   return 1;
 }
 
-// Sets up the start of every replay: the start position, White to move at move 1.
+// Where the game's replays start: the position, its side to move and move number, and the
+// game-file index of its first half-move.
+struct game_start {
+  position_entry record;
+  int wtm, move_number, halfmove_clock, first_half_move;
+  bool set_up; // not the usual start position
+};
+
+// The position the game was set up in ("setboard", "edit", a PGN game with a FEN tag); when
+// set_up is false the game starts from the usual start position.
+game_start set_up_start{};
+
+// A game set up in a position of its own has it in the game file's first set_up_size bytes as
+// "[FEN <fen>]" padded with blanks; its move records follow. A game file from the usual start
+// begins with the blank of its first record (or is empty), so old game files read as before.
+constexpr int set_up_size = 100;
+constexpr char set_up_mark[] = "[FEN ";
+
+game_start replay_start() {
+  if (set_up_start.set_up) return set_up_start;
+  game_start start{};
+  // Building a record restarts the repetition list, which belongs to the game position.
+  int saved_last = last_irreversible_move;
+  initialize_chess_board(&start.record);
+  last_irreversible_move = saved_last;
+  start.wtm = 1;
+  start.move_number = 1;
+  return start;
+}
+
+// Sets up the start of every replay: the game's start position, its side to move and move
+// number, and a repetition list that begins there.
 void start_replay() {
   ponder_move = 0;
-  initialize_chess_board(&position[0]);
-  wtm = 1;
-  move_number = 1;
+  game_start start = replay_start();
+  if (start.set_up) {
+    position[0] = start.record;
+  } else {
+    initialize_chess_board(&position[0]);
+  }
+  wtm = start.wtm;
+  move_number = start.move_number;
   restart_repetition_list(wtm);
+}
+
+// Returns the half-move clock of a FEN text, 0 when it has none.
+int fen_halfmove_clock(const char *fen) {
+  int halfmove_clock = 0, full_move = 1;
+  const char *error = nullptr;
+  return read_fen_counters(fen, &halfmove_clock, &full_move, &error) ? halfmove_clock : 0;
+}
+
+// Takes position[0], wtm and move_number as the start of the game from here on.
+void take_set_up(int halfmove_clock) {
+  set_up_start.record = position[0];
+  set_up_start.wtm = wtm;
+  set_up_start.move_number = move_number;
+  set_up_start.halfmove_clock = halfmove_clock;
+  set_up_start.first_half_move = next_half_move();
+  set_up_start.set_up = true;
 }
 
 // Plays a move of the side to move in the game position and passes the turn.
@@ -80,7 +130,7 @@ int record_move(const char *text, int silent) {
 // every half-move was replayed.
 int replay(int count, int silent) {
   start_replay();
-  for (int i = 0; i < count; i++) {
+  for (int i = replay_start().first_half_move; i < count; i++) {
     char text[record_size + 1];
     read_game_record(i, text, sizeof(text));
     int move = record_move(text, silent);
@@ -104,22 +154,6 @@ void add_to_line(FILE *out, char *line, const char *text, bool may_end) {
   }
 }
 
-// Where the game's replays start: the position, its side to move and move number, and the
-// game-file index of its first half-move.
-struct game_start {
-  position_entry record;
-  int wtm, move_number, halfmove_clock, first_half_move;
-  bool set_up; // not the usual start position
-};
-
-game_start replay_start() {
-  game_start start{};
-  initialize_chess_board(&start.record);
-  start.wtm = 1;
-  start.move_number = 1;
-  return start;
-}
-
 // Tells whether a file name ends in ".pgn", in any case.
 bool pgn_name(const char *name) {
   size_t length = strlen(name);
@@ -131,7 +165,7 @@ bool pgn_name(const char *name) {
 std::string pgn_result() {
   if (agreed_result[0]) return agreed_result;
   if (const char *ended = mate_result(wtm)) return std::string(ended, strcspn(ended, " "));
-  if (repetition_draw(!wtm)) return "1/2-1/2";
+  if (repetition_draw(!wtm) || fifty_move_draw(wtm)) return "1/2-1/2";
   return "*";
 }
 
@@ -203,7 +237,9 @@ int read_pgn_game(const std::string &text, int number) {
       printf("not read: the FEN tag is not a position.\n");
       return 0;
     }
+    record_set_up_position(fen_halfmove_clock(fen->c_str()));
   } else {
+    record_usual_start();
     start_replay();
   }
   for (const std::string &token : game.moves) {
@@ -236,14 +272,72 @@ int recorded_half_moves() {
   return count > 0 ? count : 0;
 }
 
+// Returns where the record of half-move i starts in the game file, or -1 for a half-move before
+// the game's start.
+long game_record_offset(int half_move) {
+  int first = set_up_start.set_up ? set_up_start.first_half_move : 0;
+  if (half_move < first) return -1;
+  return (set_up_start.set_up ? set_up_size : 0) + static_cast<long>(record_size) * (half_move - first);
+}
+
+// Makes the game position, side to move and move number the start of the game, for every
+// replay from now on, and writes it at the head of the game file; the records of the moves
+// before it go, as they are not of this game.
+void record_set_up_position(int halfmove_clock) {
+  take_set_up(halfmove_clock);
+  if (!history_file) return;
+  char fen[128], head[2 * set_up_size + 128];
+  position[129] = set_up_start.record;
+  write_fen(129, set_up_start.wtm, halfmove_clock, set_up_start.move_number, fen, sizeof(fen));
+  snprintf(head, sizeof(head), "%s%s]%*s", set_up_mark, fen, set_up_size, "");
+  fseek(history_file, 0, SEEK_SET);
+  fwrite(head, 1, set_up_size, history_file);
+  end_game_records(next_half_move());
+}
+
+// Makes the usual start position the start of the game again and empties the game file, whose
+// moves then start at its first byte.
+void record_usual_start() {
+  set_up_start.set_up = false;
+  end_game_records(0);
+}
+
+// Takes the set-up position at the head of the game file, when it has one, as the start of the
+// game. Returns 0 when the head is there but holds no position to play from.
+int load_set_up_position() {
+  set_up_start.set_up = false;
+  char head[set_up_size + 1] = "";
+  if (!history_file || fseek(history_file, 0, SEEK_SET) != 0) return 1;
+  size_t got = fread(head, 1, set_up_size, history_file);
+  head[got] = 0;
+  if (strncmp(head, set_up_mark, strlen(set_up_mark)) != 0) return 1;
+  char *fen = head + strlen(set_up_mark);
+  if (char *end = strchr(fen, ']')) *end = 0;
+  const char *error = nullptr;
+  int side = read_fen(129, fen, &error);
+  int halfmove_clock = 0, full_move = 1;
+  if (side < 0 || !read_fen_counters(fen, &halfmove_clock, &full_move, &error) ||
+      position_problem(position[129], side)) {
+    printf("the set-up position of the game file is not a position (%s).\n",
+           error ? error : "it cannot be played from");
+    return 0;
+  }
+  position[0] = position[129];
+  wtm = side;
+  move_number = full_move;
+  take_set_up(halfmove_clock);
+  return 1;
+}
+
 // Reads the text of the record of half-move i into text (size bytes, at least 11): the move
 // written in its ten characters, without the blanks. Returns 1 when the record holds a word;
 // otherwise text is empty.
 int read_game_record(int half_move, char *text, int size) {
   text[0] = 0;
-  if (!history_file || half_move < 0 || size < record_size + 1) return 0;
+  long offset = game_record_offset(half_move);
+  if (!history_file || offset < 0 || size < record_size + 1) return 0;
   char field[record_size];
-  if (fseek(history_file, static_cast<long>(record_size) * half_move, SEEK_SET) != 0) return 0;
+  if (fseek(history_file, offset, SEEK_SET) != 0) return 0;
   size_t got = fread(field, 1, record_size, history_file);
   // The word stands alone in the record: leading blanks, the text, nothing after it.
   size_t start = 0;
@@ -258,23 +352,27 @@ int read_game_record(int half_move, char *text, int size) {
 // Lists the moves of the game, two half-moves a line; "..." stands for Black's move to come.
 void history_list() {
   printf("    white       black\n");
-  int count = recorded_half_moves();
-  for (int i = 0; i < count; i++) {
+  int first = replay_start().first_half_move, count = recorded_half_moves();
+  for (int i = first; i < count; i++) {
     char text[record_size + 1];
     read_game_record(i, text, sizeof(text));
-    if (i % 2 == 0) printf("%3d", i / 2 + 1);
+    // A game set up with Black to move starts its first line with White's move left open.
+    if (i % 2 == 0)
+      printf("%3d", i / 2 + 1);
+    else if (i == first)
+      printf("%3d  %-10s", i / 2 + 1, "...");
     printf("  %-10s", text);
     if (i % 2 == 1) printf("\n");
   }
-  if (!wtm) printf("  ...\n");
+  if (!wtm) printf(count == first ? "%3d  ...\n" : "  ...\n", count / 2 + 1);
   fflush(stdout);
 }
 
 // Writes the game as a game text, to the console or to the file named on the command's line.
-// Returns 0 when the file cannot be opened for writing, else 1.
+// Returns 1: a file that cannot be written is reported, and the word is no move either.
 int save_game(int from_word, const char *word) {
   char name[name_size];
-  if (!file_name_argument(from_word, word, name)) return 0;
+  if (!file_name_argument(from_word, word, name)) return 1;
   FILE *out = stdout;
   if (name[0]) {
     // Writing over the game file or the log would destroy the record being written out.
@@ -285,7 +383,7 @@ int save_game(int from_word, const char *word) {
     out = fopen(name, "w");
     if (!out) {
       printf("unable to open %s for write.\n", name);
-      return 0;
+      return 1;
     }
     if (pgn_name(name)) {
       write_pgn_game(out);
@@ -294,14 +392,23 @@ int save_game(int from_word, const char *word) {
     }
   }
   fprintf(out, wtm ? "[ human vs Quorel ]\n" : "[ Quorel vs human ]\n");
+  // A set-up game names its position in a PGN tag, which "read" takes (and which an older
+  // reader passes over as words that name no move).
+  game_start start = replay_start();
+  if (start.set_up) {
+    char fen[128];
+    position[129] = start.record;
+    write_fen(129, start.wtm, start.halfmove_clock, start.move_number, fen, sizeof(fen));
+    fprintf(out, "[FEN \"%s\"]\n", fen);
+  }
   // A line ends after a move, so that a move number always stands beside its move.
   char line[128] = "";
   int count = recorded_half_moves();
-  for (int i = 0; i < count; i++) {
-    char text[record_size + 2], number[16]; // a full record and the blank after it
+  for (int i = start.first_half_move; i < count; i++) {
+    char text[record_size + 2], number[32]; // a full record and the blank after it
     if (!read_game_record(i, text, sizeof(text))) break;
-    if (i % 2 == 0) {
-      snprintf(number, sizeof(number), "%d. ", i / 2 + 1);
+    if (i % 2 == 0 || i == start.first_half_move) {
+      snprintf(number, sizeof(number), "%d. %s", i / 2 + 1, i % 2 ? "... " : "");
       add_to_line(out, line, number, false);
     }
     strcat(text, " ");
@@ -318,11 +425,11 @@ int save_game(int from_word, const char *word) {
 // Plays a game text into the game from the start position: from the file named on the
 // command's line, or typed word by word from input_stream until "exit". Words that do not
 // begin with a letter (move numbers, brackets) are skipped; so, from a file, are words that
-// name no move. Every move is written to the game file. Returns 0 when the file cannot be
-// opened, else 1.
+// name no move. Every move is written to the game file. Returns 1: a file that cannot be read
+// is reported, and the word is no move either.
 int read_game(int from_word, const char *word) {
   char name[name_size];
-  if (!file_name_argument(from_word, word, name)) return 0;
+  if (!file_name_argument(from_word, word, name)) return 1;
   bool named = name[0] != 0;
   FILE *source = input_stream;
   if (named) {
@@ -343,7 +450,7 @@ int read_game(int from_word, const char *word) {
     }
     if (!source) {
       printf("file %s does not exist.\n", name);
-      return 0;
+      return 1;
     }
     std::string text;
     if (read_whole_file(source, text) && (pgn_name(name) || looks_like_pgn(text))) {
@@ -357,6 +464,7 @@ int read_game(int from_word, const char *word) {
     printf("type \"exit\" to terminate.\n");
   }
   agreed_result[0] = 0;
+  record_usual_start();
   start_replay();
   while (true) {
     if (!named) {
@@ -393,14 +501,16 @@ int read_game(int from_word, const char *word) {
 // and leaves the game after the last: a continued game goes on from there. A record that names
 // no legal move is reported and ends the replay. Returns 1 when every record was replayed.
 int continue_game() {
+  load_set_up_position();
   start_replay();
   long size = 0;
   if (history_file && fseek(history_file, 0, SEEK_END) == 0) size = ftell(history_file);
-  long count = (size + record_size - 1) / record_size;
+  long first = replay_start().first_half_move, start = game_record_offset(static_cast<int>(first));
+  long count = size > start ? (size - start + record_size - 1) / record_size : 0;
   int replayed = 1;
-  for (int i = 0; i < count && i < INT_MAX; i++) {
+  for (long i = first; i < first + count && i < INT_MAX; i++) {
     char text[record_size + 1];
-    if (!read_game_record(i, text, sizeof(text))) break;
+    if (!read_game_record(static_cast<int>(i), text, sizeof(text))) break;
     int move = record_move(text, 1);
     if (!move) {
       printf("\nERROR!  move %s is illegal\n", text);
@@ -443,8 +553,10 @@ int reset_game(int from_word, const char *word) {
   long long count = 2LL * (n - 1) + 1 - (wtm ? 1 : 0);
   // Forward along a line taken back is fine, beyond the records there is nothing to replay.
   char last_text[record_size + 1];
-  if (count > INT_MAX || (count > 0 && !read_game_record(static_cast<int>(count - 1), last_text,
-                                                         sizeof(last_text)))) {
+  int first = replay_start().first_half_move;
+  if (count > INT_MAX || count < first ||
+      (count > first &&
+       !read_game_record(static_cast<int>(count - 1), last_text, sizeof(last_text)))) {
     printf("reset: move %d is not in the game record.\n", n);
     return 1;
   }
@@ -462,7 +574,7 @@ int force_move(int from_word, const char *word) {
   int count = recorded_half_moves();
   int same_line = from_word || blank_follows(input_stream);
   char text[word_size] = "";
-  if (count < 1) {
+  if (count <= replay_start().first_half_move) {
     if (same_line) option_get(from_word, word, text, sizeof(text));
     printf("no move to replace.\n");
     return 1;
@@ -500,7 +612,7 @@ int review_game(int from_word) {
   ponder_move = 0;
   int count = recorded_half_moves();
   start_replay();
-  for (int i = 0; i < count; i++) {
+  for (int i = replay_start().first_half_move; i < count; i++) {
     char text[record_size + 1];
     read_game_record(i, text, sizeof(text));
     int move = record_move(text, 0);
@@ -523,12 +635,7 @@ int review_game(int from_word) {
     if (!strcmp(answer, "y")) {
       // The moves of the side to move: in this position the other side's moves could take a
       // king in check.
-      int saved_trace_level = trace_level;
-      trace_level = 1;
-      position[1] = position[0];
-      first[0] = last[0] = first[1] = move_list;
-      root_move_list(wtm);
-      trace_level = saved_trace_level;
+      show_root_moves(wtm);
     }
   }
   fflush(stdout);
@@ -559,7 +666,7 @@ int annotate_game(int from_word, const char *word) {
   bool white = strchr(colours, 'w') != nullptr, black = strchr(colours, 'b') != nullptr;
   int count = recorded_half_moves();
   start_replay();
-  for (int i = 0; i < count; i++) {
+  for (int i = replay_start().first_half_move; i < count; i++) {
     if (move_number >= first_move && (wtm ? white : black)) {
       position[1] = position[0];
       thinking = 1;

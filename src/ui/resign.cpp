@@ -1,5 +1,5 @@
-// resign.cpp: the game's end judged from the loop: mate, stalemate, draws by repetition and
-// resigning.
+// resign.cpp: the game's end judged from the loop: mate, stalemate, draws by repetition and by
+// the fifty-move rule, and resigning.
 #include "ui/ui.h"
 
 #include "board/board.h"
@@ -15,6 +15,13 @@ int repetition_draw(int wtm) {
   for (int i = wtm ? 0 : 1; i <= last_irreversible_move && i < repetition_list_size; i += 2)
     if (repetition_list[i] == position[0].hash_key) count++;
   return count > 2;
+}
+
+// Returns 1 when position[0], side wtm to move, ends the game by the fifty-move rule: 100
+// half-moves have passed without a capture or pawn move, and the last of them did not mate.
+int fifty_move_draw(int wtm) {
+  if (position[0].fifty_moves < 100) return 0;
+  return !check(0, wtm) || has_legal_move(wtm);
 }
 
 // Returns 1 when a search score is bad enough to resign on: resigning is on, the score is

@@ -213,7 +213,7 @@ int set_board_text(const char *text) {
 
 // The "setboard" command: reads the rest of the line from input_stream, records it (on the
 // console too when it comes from a file) and sets the position from it.
-void set_board() {
+int set_board() {
   char line[80];
   read_line(input_stream, line, sizeof(line), 0);
   if (input_stream != stdin)
@@ -222,5 +222,5 @@ void set_board() {
     fprintf(log_file, "%s\n", line);
     fflush(log_file);
   }
-  set_board_text(line);
+  return set_board_text(line);
 }

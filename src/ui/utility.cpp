@@ -89,19 +89,6 @@ int game_file_named(const char *name) {
   return same_file(history_file, name) || same_file(log_file, name);
 }
 
-// Builds every precomputed table in start-up order, each from those built before it, and makes
-// the console the search's front end.
-void initialize_tables() {
-  initialize_zero_masks();
-  initialize_population_count();
-  initialize_masks();
-  initialize_random_hash();
-  initialize_attack_boards();
-  initialize_pawn_masks();
-  initialize_piece_masks();
-  install_console_reports();
-}
-
 // Converts the leading decimal number of text, stopping at the first non-digit (so that a
 // non-number gives 0); values beyond the int range are clamped instead of overflowing.
 int parse_int(const char *text) {
@@ -136,17 +123,21 @@ void end_program() {
 
 // Writes a move text into its ten-character record of the game file, with the blank after it.
 void write_game_record(int half_move, const char *text) {
-  if (!history_file || half_move < 0) return;
-  fseek(history_file, 10L * half_move, SEEK_SET);
-  fprintf(history_file, "%10s ", text);
+  long offset = game_record_offset(half_move);
+  if (!history_file || offset < 0) return;
+  fseek(history_file, offset, SEEK_SET);
+  fprintf(history_file, "%*s ", record_size, text);
   fflush(history_file);
 }
 
 // Cuts the game file after its first half_moves records (and the blank after the last), where
 // the game now ends.
 void end_game_records(int half_moves) {
-  if (!history_file || half_moves < 0) return;
+  long end = game_record_offset(half_moves);
+  if (!history_file || end < 0) return;
+  // The blank after the last record stays; a game without moves is its set-up position alone.
+  if (game_record_offset(half_moves - 1) >= 0) end++;
   fflush(history_file);
-  if (ftruncate(fileno(history_file), half_moves > 0 ? 10L * half_moves + 1 : 0) != 0)
+  if (ftruncate(fileno(history_file), end) != 0)
     print(0, "the game file could not be cut after move %d.\n", (half_moves + 1) / 2);
 }

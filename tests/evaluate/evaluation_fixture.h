@@ -154,7 +154,8 @@ protected:
     int kings = evaluate_king_safety_w(ply, first_one(p.w_king)) -
                 evaluate_king_safety_b(ply, first_one(p.b_king));
     int development = opening ? evaluate_development(ply, 0) : 0;
-    return total - p.material_evaluation - r.score - passed - kings - development;
+    return total - p.material_evaluation - r.score - passed - kings - development -
+           evaluate_bare_king(ply);
   }
 
   std::vector<uint64_t> pawn_words, king_words;

@@ -160,6 +160,20 @@ TEST_F(Hash, MateScoresCountFromTheProbingPly) {
     int alpha = -32000;
     EXPECT_EQ(probe(c.probe_ply, 2, 1, alpha, 32000), 1);
     EXPECT_EQ(alpha, c.expected);
+    // Bounds move with the probing ply the same way: a lower bound from a refutation...
+    initialize_hash_tables();
+    store_refutation(c.store_ply, 2, 1, c.value);
+    alpha = -32000;
+    EXPECT_EQ(probe(c.probe_ply, 2, 1, alpha, c.expected), 3);
+    alpha = -32000;
+    EXPECT_EQ(probe(c.probe_ply, 2, 1, alpha, c.expected + 1), 0);
+    // ...and an upper bound from a node that failed low.
+    initialize_hash_tables();
+    store_best(c.store_ply, 2, 1, c.value, c.value, c.value + 1);
+    alpha = c.expected;
+    EXPECT_EQ(probe(c.probe_ply, 2, 1, alpha, 32000), 2);
+    alpha = c.expected - 1;
+    EXPECT_EQ(probe(c.probe_ply, 2, 1, alpha, 32000), 0);
   }
 }
 

@@ -229,6 +229,26 @@ TEST_F(Console, RepetitionIsAnnounced) {
   EXPECT_EQ(out.find("game is a draw by repetition\n", second + 1), std::string::npos);
 }
 
+TEST_F(Console, FiftyMoveRuleIsAnnounced) {
+  struct Case {
+    const char *name, *moves;
+    bool announced;
+  } cases[] = {
+      // The clock comes from the FEN: 98, then 99, then 100 after Black's king move.
+      {"hundredth half-move", "setboard 8/8/8/3k4/8/8/7Q/4K3 w - - 98 1\nh2h3\nd5e5\n", true},
+      {"ninety-ninth half-move", "setboard 8/8/8/3k4/8/8/7Q/4K3 w - - 97 1\nh2h3\nd5e5\n", false},
+      {"a pawn move restarts it", "setboard 8/8/8/3k4/8/8/4P2Q/4K3 w - - 99 1\ne2e3\n", false},
+      // A mate on the hundredth half-move is a mate.
+      {"mate on the hundredth", "setboard 6k1/1Q6/5K2/8/8/8/8/8 w - - 99 1\nb7g7\n", false},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(run("", std::string("ics\nforce\n") + c.moves + "end\n"), 0) << c.name;
+    EXPECT_EQ(out.find("game is a draw by the 50 move rule\n") != std::string::npos, c.announced)
+        << c.name << "\n" << out;
+    EXPECT_EQ(out.find("illegal"), std::string::npos) << c.name << "\n" << out;
+  }
+}
+
 TEST_F(Console, LongReversibleGamesStayWithinTheRepetitionList) {
   // 300 knight moves with no pawn move or capture in between.
   std::string moves;

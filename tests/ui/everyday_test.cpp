@@ -84,6 +84,11 @@ TEST_F(Everyday, DrawIsClaimedOnlyWhenTheRulesGiveIt) {
   out = run("draw\n");
   EXPECT_EQ(out.find("draw claimed"), std::string::npos) << out;
   EXPECT_NE(out.find("draw declined"), std::string::npos) << out;
+  // The fifty-move rule: the clock at 100 from a FEN gives a draw to claim.
+  out = run("setboard 4k3/8/8/8/8/8/8/R3K3 w - - 100 80\ndraw\n");
+  EXPECT_NE(out.find("draw claimed: fifty moves"), std::string::npos) << out;
+  out = run("setboard 4k3/8/8/8/8/8/8/R3K3 w - - 99 80\ndraw\n");
+  EXPECT_EQ(out.find("draw claimed"), std::string::npos) << out;
   // A queen down, the program accepts.
   out = run("setboard 4k3/8/8/8/8/8/8/Q3K3 w - - 0 1\ndraw\n");
   EXPECT_NE(out.find("draw accepted."), std::string::npos) << out;
@@ -166,7 +171,7 @@ TEST_F(Everyday, SetboardOfEveryPerftFenThenFenGivesItBack) {
   for (size_t i = 0; i < fens.size(); i++) {
     // The counters vary, so that each is seen to be kept.
     std::string fen = fens[i].substr(0, fens[i].rfind(' ', fens[i].rfind(' ') - 1));
-    fens[i] = fen + " " + std::to_string(0) + " " + std::to_string(i + 1);
+    fens[i] = fen + " " + std::to_string(i % 50) + " " + std::to_string(i + 1);
     script += "setboard " + fens[i] + "\nfen\n";
   }
   std::vector<std::string> printed = fen_lines(run(script));

@@ -209,7 +209,7 @@ TEST_F(Record, SavedGameReadsBackToTheSamePositionAndRecords) {
   int result = 1;
   EXPECT_EQ(command("read " + (dir / "missing").string(), &result),
             "file " + (dir / "missing").string() + " does not exist.\n");
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, 1) << "handled: the word is not then taken for a move";
 }
 
 TEST_F(Record, ReadFromTheConsole) {
@@ -452,12 +452,12 @@ TEST_F(Record, SavegameNeverDestroysAFile) {
   EXPECT_EQ(command("savegame " + game.string()),
             game.string() + " is in use by this game; not written.\n");
   EXPECT_EQ(read_file(game), records);
-  // A file that cannot be written: the word is then no command.
-  int result = 1;
+  // A file that cannot be written: the word is handled, not then taken for a move.
+  int result = 0;
   fs::path nowhere = dir / "no such folder" / "x";
   EXPECT_EQ(command("savegame " + nowhere.string(), &result),
             "unable to open " + nowhere.string() + " for write.\n");
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, 1);
 }
 
 // The program itself, run in a fresh folder, continuing the last game with "c".

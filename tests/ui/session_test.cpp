@@ -148,4 +148,123 @@ TEST_F(Session, ReviewAndAnnotateLeaveTheGameWhereItWas) {
   }
 }
 
+TEST_F(Session, ReplaysStartFromTheSetUpPosition) {
+  // After setboard the record replayed from the start position: the moves were illegal there.
+  const std::string set_up = "setboard 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 5\no-o\n";
+  for (const char *command : {"reset 6\n", "review\nn\nn\n", "annotate=w\n", ""}) {
+    fs::remove(dir / "log.1");
+    fs::remove(dir / "game.1");
+    ASSERT_EQ(run("sd=1", set_up + command + "history\nend\n"), 0) << out;
+    EXPECT_EQ(out.find("illegal"), std::string::npos) << command << out;
+    EXPECT_NE(out.find("    white       black\n  5  o-o"), std::string::npos) << command << out;
+    // Continued, the game goes on from the set-up position with its moves.
+    ASSERT_EQ(run("c", "history\nend\n"), 0) << out;
+    EXPECT_EQ(out.find("illegal"), std::string::npos) << command << out;
+    EXPECT_NE(out.find("    white       black\n  5  o-o"), std::string::npos) << command << out;
+  }
+  // A saved game text names its set-up position, and reads back from it.
+  ASSERT_EQ(run("sd=1", set_up + "savegame saved.txt\nnew\nread saved.txt\nhistory\nend\n"), 0);
+  EXPECT_NE(read_file(dir / "saved.txt").find("[FEN \"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 5\"]\n5. o-o "),
+            std::string::npos)
+      << read_file(dir / "saved.txt");
+  EXPECT_NE(out.rfind("    white       black\n  5  o-o"), std::string::npos) << out;
+  EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
+}
+
+TEST_F(Session, TheProgramsMateIsAnnounced) {
+  // Its own mate went by unannounced: the move, and then the opponent's prompt.
+  ASSERT_EQ(run("sd=2", "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo\nend\n"), 0) << out;
+  EXPECT_NE(out.find("white(1): Ra8+\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("checkmate\n", out.find("white(1): Ra8+\n")), std::string::npos) << out;
+  EXPECT_NE(read_file(dir / "log.1").find("checkmate\n"), std::string::npos);
+}
+
+TEST_F(Session, TheOwnClockFormIsANumberAlone) {
+  // "time 60 30" set the program's clock to 0 s and then played 30 as a move.
+  ASSERT_EQ(run("", "time 60 30\nclock\ntime 30000 x\nclock\ntime 30000\nclock\nend\n"), 0);
+  EXPECT_NE(out.find("60 moves/30 minutes primary time control\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("illegal move"), std::string::npos) << out;
+  EXPECT_NE(out.find("usage:  time "), std::string::npos) << out;
+  EXPECT_NE(out.find("time remaining on clock is  30:00.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("time remaining on clock is   5:00.\n"), std::string::npos) << out;
+  EXPECT_EQ(read_file(dir / "game.1"), "");
+}
+
+TEST_F(Session, HelpPausesOnlyAtATerminal) {
+  // From a pipe the pause took one character of the next line: "help bo" became "elp bo".
+  ASSERT_EQ(run("", "help s\nhelp bo\nhelp time\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("more..."), std::string::npos) << out;
+  EXPECT_EQ(out.find("verbosity set"), std::string::npos) << out;
+  EXPECT_NE(out.find("time controls the chess clock."), std::string::npos) << out;
+}
+
+TEST_F(Session, BookTextNamesAreTakenWhole) {
+  // A name past 63 characters was cut, and so named another file.
+  std::string folder(100, 'b');
+  fs::create_directories(dir / folder);
+  write_file(dir / folder / "book.txt", "[first line]\ne4 e5\nend\n");
+  std::string name = folder + "/book.txt";
+  ASSERT_EQ(run("", "book create " + name + "\n1\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("does not exist"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(dir / "book.bin")) << out;
+  // One longer than savegame and read take is refused, with the book left alone.
+  ASSERT_EQ(run("", "book add " + std::string(300, 'c') + "\nend\n"), 0) << out;
+  EXPECT_NE(out.find("file name too long (at most 255 characters).\n"), std::string::npos) << out;
+}
+
+TEST_F(Session, FixedTimeOrDepthReachesNoTimeControl) {
+  // The clock's move counter ran on under st and sd, and "time control reached" came at moves
+  // that depended on the earlier settings.
+  for (const char *fixed : {"sd=1", "st=1"}) {
+    ASSERT_EQ(run(fixed, "time 1/5\ne4\nend\n"), 0) << out;
+    EXPECT_NE(out.find("black(1): "), std::string::npos) << out;
+    EXPECT_EQ(out.find("time control reached"), std::string::npos) << fixed << out;
+  }
+}
+
+TEST_F(Session, NewRestartsTheOpponentsClock) {
+  // The first move after "new" was timed from the start of the turn in the old game.
+  PipeSession program(dir, {"sd=1", "ponder=off"});
+  ASSERT_TRUE(program.started());
+  ASSERT_NE(program.wait_for("white(1): "), std::string::npos) << program.tail();
+  usleep(1500000);
+  program.type("new\ne4\n");
+  ASSERT_NE(program.wait_for("time used:"), std::string::npos) << program.tail();
+  // Well under the second and a half the old game's turn had run.
+  EXPECT_LT(std::stod(program.rest_of_line()), 1.0) << program.tail();
+  program.type("end\n");
+  EXPECT_EQ(program.finish(), 0) << program.tail();
+}
+
+TEST_F(Session, BookOnSaysWhenThereIsNoBook) {
+  // "book on" said "book file enabled." with no book.bin to open.
+  for (const char *installed : {"/usr/local/share/quorel/book.bin", "/usr/share/quorel/book.bin"})
+    if (fs::exists(installed)) GTEST_SKIP() << "a book is installed at " << installed;
+  ASSERT_EQ(run("", "book on\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("book file enabled.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("there is no book file (book.bin); the book stays off.\n"), std::string::npos)
+      << out;
+}
+
+TEST_F(Session, EachFaultGetsOneMessage) {
+  // A missing file was also reported as an illegal move; reset past the game as an empty one.
+  ASSERT_EQ(run("sd=1", "read nosuch.txt\nsavegame nofolder/x\ne4\nreset 50\nend\n"), 0) << out;
+  EXPECT_NE(out.find("file nosuch.txt does not exist.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("unable to open nofolder/x for write.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("reset: move 50 is not in the game record.\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
+}
+
+TEST_F(Session, CoordinateMovesForEveryPieceAtTheConsole) {
+  // Only pawn moves were taken in coordinates at the console: g1f3 and e7e8q were refused.
+  ASSERT_EQ(run("sd=1", "g1f3\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
+  EXPECT_EQ(read_file(dir / "game.1").rfind("       Nf3", 0), 0u) << read_file(dir / "game.1");
+  fs::remove(dir / "log.1");
+  fs::remove(dir / "game.1");
+  ASSERT_EQ(run("sd=1", "setboard 8/4P3/8/8/8/8/k7/4K3 w - - 0 1\ne7e8q\nend\n"), 0) << out;
+  EXPECT_EQ(out.find("illegal"), std::string::npos) << out;
+  EXPECT_NE(read_file(dir / "game.1").find("e8=Q"), std::string::npos) << read_file(dir / "game.1");
+}
+
 } // namespace

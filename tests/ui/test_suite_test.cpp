@@ -105,6 +105,14 @@ TEST_F(Suite, ConverterWritesProblemsFromEpdRecords) {
   EXPECT_EQ(run(converter, "missing.epd", ""), 2);
 }
 
+TEST_F(Suite, ConverterRefusesAFolder) {
+  // A folder read as an empty file: "0 problems written" and success.
+  fs::create_directories(dir / "folder.epd");
+  EXPECT_EQ(run(converter, "folder.epd", ""), 2);
+  EXPECT_EQ(errors, "epd2test: folder.epd is a folder, not an EPD file\n");
+  EXPECT_EQ(out, "");
+}
+
 TEST_F(Suite, ExampleSuiteIsTheConvertedExampleEpd) {
   std::string quoted = (suites / "example.epd").string();
   quoted.insert(0, 1, '\'');

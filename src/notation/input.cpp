@@ -1,10 +1,11 @@
 // input.cpp: move text in, algebraic and coordinate, judged against the generated moves.
-#include "ui/ui.h"
+#include "notation/notation.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "board/board.h"
+#include "io/output.h"
 #include "make/make.h"
 #include "movegen/movegen.h"
 
@@ -159,6 +160,17 @@ void strike_contradictions(int count, const constraints &c) {
   }
 }
 
+// Tells whether text has the form of a coordinate move: from-square, to-square and an optional
+// promotion letter.
+bool coordinate_text(const char *text) {
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  size_t length = strlen(text);
+  if (length != 4 && length != 5) return false;
+  if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3])) return false;
+  return length == 4 || strchr("qrbnQRBN", text[4]) != nullptr;
+}
+
 // Sets the constraints of the four castling texts; returns 0 for any other text.
 int castling_text(const char *text, int wtm, constraints *c) {
   int to_file;
@@ -207,6 +219,11 @@ int input_move(const char *text, int ply, int wtm, int silent) {
   int found = 0;
   int n = survivors(count, &found);
   if (n == 1) return found;
+  // A text that names no move algebraically may be coordinates (g1f3, e7e8q), for any piece.
+  if (n == 0 && coordinate_text(text)) {
+    int move = input_move_ics(text, ply, wtm, 1);
+    if (move) return move;
+  }
   // Several in lower-case-b mode: the pawn capture wins over the bishop (bxc5).
   if (n > 1 && c.lower_b) {
     for (int i = 0; i < count; i++)
