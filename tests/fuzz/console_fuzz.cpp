@@ -6,8 +6,8 @@
 // Before the text is typed, "/" becomes "_" (file names stay in the folder), digit runs are cut
 // to four digits (no book of a million buckets), and the words that would lift the depth-1
 // limit or resize the hash tables ("sd", "selective", "hash", "hashk", "hashp", by the same
-// prefix rule as the interpreter) are blanked, and so is "xboard": that front end has its own
-// driver, and its analysis, which only input stops, would never end here.
+// prefix rule as the interpreter) are blanked, and so are "uci" and "xboard": those front ends
+// have drivers of their own, and read the standard input in their own ways.
 #include <cstring>
 #include <string>
 
@@ -32,7 +32,7 @@ const command_name commands[] = {
     {"ponder", true}, {"savegame", true}, {"read", true}, {"reset", true}, {"resign", true},
     {"review", true}, {"remove", true}, {"setboard", true}, {"score", true}, {"sd", false},
     {"selective", false}, {"st", true}, {"test", true}, {"time", true}, {"trace", true},
-    {"undo", true}, {"verbose", true}, {"whisper", true}, {"white", true},
+    {"undo", true}, {"uci", false}, {"verbose", true}, {"whisper", true}, {"white", true},
     {"xboard", false}, {"search", true},
 };
 
