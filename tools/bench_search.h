@@ -12,7 +12,8 @@
 #include "search/search.h"
 #include "strong/strong.h"
 #include "time/time.h"
-#include "ui/ui.h"
+#include "io/output.h"
+#include "search/engine.h"
 
 // Openings of the common systems, the standard perft positions (tactical middle games,
 // castling, promotions, endings) and three endings.

@@ -9,7 +9,8 @@
 
 #include "board/board.h"
 #include "evaluate/evaluate.h"
-#include "ui/ui.h"
+#include "notation/notation.h"
+#include "search/engine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/board.h"
 #include "evaluate/evaluate.h"
 #include "movegen/movegen.h"
-#include "ui/ui.h"
+#include "search/engine.h"
 
 namespace {
 

@@ -6,9 +6,11 @@
 #   QUOREL_BUILD  build folder of the program measured (default build/)
 #   QUOREL_BASE   a second build folder (an older build, say) measured beside it, for ratios
 #   SJENG         Sjeng's binary (default /usr/games/sjeng); its perft is left out when missing
-# Perft figures are leaf nodes per second of the whole process (start-up included), from the
-# wall clock; the search figure is build/bench's own "Nodes/second". Each printed figure is the
-# median over the repeats. Every perft count is checked against the published one.
+# Perft figures are leaf nodes per processor second of the whole process (user and system time,
+# start-up included); the search figures are build/bench's own "Nodes/second" (and the strong
+# search's, where the build has one), which are wall-clock figures: the processor share bench
+# had is printed beside them. Each printed figure is the median over the repeats. Every perft
+# count is checked against the published one.
 set -euo pipefail
 repeats=${1:-3}
 case $repeats in '' | *[!0-9]* | 0) echo "usage: $0 [repeats >= 1]" >&2; exit 2 ;; esac
@@ -37,12 +39,15 @@ counts=(119060324 193690690 11030083 15833292)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs a command, its output into $work/out, and prints its wall time in seconds.
+# Runs a command, its output into $work/out, and prints the processor time it used (user and
+# system, in seconds), which a busy machine stretches far less than the wall clock; the
+# wall-clock seconds are kept in $work/wall.
 timed() {
-  local start=$EPOCHREALTIME
-  "$@" > "$work/out" 2>&1
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
+  local TIMEFORMAT='%3U %3S %3R' line
+  line=$( { time "$@" > "$work/out" 2>&1; } 2>&1 )
+  set -- $line
+  echo "$3" > "$work/wall"
+  awk -v u="$1" -v s="$2" 'BEGIN { printf "%.3f\n", u + s }'
 }
 
 # Records one figure: key and value appended to the results file.
@@ -73,10 +78,23 @@ sjeng_perft() { # index
     "$(awk '/^Raw nodes for depth/ { print $NF }' "$work/out")" "${counts[$1]}"
 }
 
+# Records one figure of the output: key, the line's pattern, the field number.
+output_figure() {
+  local value
+  value=$(awk -v pattern="$2" -v field="$3" '$0 ~ pattern { print $field }' "$work/out")
+  if [ -n "$value" ]; then record "$1" "$value"; fi
+}
+
 quorel_bench() { # build-folder key
-  timed "$1/bench" > /dev/null
-  record "$2:bench" "$(awk '/^Nodes\/second:/ { print $2 }' "$work/out")"
-  record "$2:signature" "$(awk '/^Nodes searched:/ { print $3 }' "$work/out")"
+  local cpu
+  cpu=$(timed "$1/bench")
+  # The share of a processor bench had: its speeds are wall-clock figures, so a share well
+  # below 1 means the machine was too busy for them.
+  record "$2:share" "$(awk -v c="$cpu" -v w="$(cat "$work/wall")" 'BEGIN { printf "%.0f\n", (w > 0 ? 100 * c / w : 0) }')"
+  output_figure "$2:bench" '^Nodes/second:' 2
+  output_figure "$2:signature" '^Nodes searched:' 3
+  output_figure "$2:strong" '^Strong nodes/second:' 3
+  output_figure "$2:strong-signature" '^Strong nodes searched:' 4
 }
 
 for ((r = 1; r <= repeats; r++)); do
@@ -93,11 +111,11 @@ done
 # Prints the median of the figures recorded under key (empty when there are none).
 median() {
   awk -v k="$1" '$1 == k { print $2 }' "$work/results" | sort -g |
-    awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+    awk '{ v[NR] = $1 } END { if (NR) printf "%.0f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 ratio() { [ -n "$1" ] && [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-echo "median of $repeats repeats, leaf nodes per second (perft) and nodes per second (bench)"
+echo "median of $repeats repeats: perft leaf nodes per processor second, bench nodes per second"
 printf '%-10s %6s %12s %12s %12s %9s %9s\n' what depth quorel sjeng base q/sjeng q/base
 for i in "${!names[@]}"; do
   q=$(median "quorel:${names[$i]}")
@@ -106,8 +124,13 @@ for i in "${!names[@]}"; do
   printf '%-10s %6s %12s %12s %12s %9s %9s\n' "${names[$i]}" "${depths[$i]}" "$q" "${s:--}" \
     "${b:--}" "$(ratio "$q" "$s" || echo -)" "$(ratio "$q" "$b" || echo -)"
 done
-q=$(median quorel:bench)
-b=$(median base:bench)
-printf '%-10s %6s %12s %12s %12s %9s %9s\n' bench search "$q" - "${b:--}" - \
-  "$(ratio "$q" "$b" || echo -)"
-echo "bench nodes searched: quorel $(median quorel:signature)${base:+, base $(median base:signature)}"
+for search in bench strong; do
+  q=$(median "quorel:$search")
+  b=$(median "base:$search")
+  [ -z "$q$b" ] && continue
+  printf '%-10s %6s %12s %12s %12s %9s %9s\n' "$search" search "${q:--}" - "${b:--}" - \
+    "$(ratio "$q" "$b" || echo -)"
+done
+echo "processor share of bench, per cent: quorel $(median quorel:share)${base:+, base $(median base:share)}"
+echo "bench nodes searched: quorel $(median quorel:signature) $(median quorel:strong-signature)" \
+  "${base:+, base $(median base:signature) $(median base:strong-signature)}"

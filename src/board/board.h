@@ -27,6 +27,29 @@ inline bool same_move(int a, int b) { return ((a ^ b) & 0x1fffff) == 0; }
 
 enum { empty = 0, pawn = 1, knight = 2, bishop = 3, rook = 4, queen = 5, king = 6, null_piece = 7 };
 
+// Material in centipawns, by piece code (the king's is the exchange evaluator's own, see
+// movegen/exchange.cpp).
+constexpr int pawn_value = 100;
+constexpr int knight_value = 320;
+constexpr int bishop_value = 320;
+constexpr int rook_value = 500;
+constexpr int queen_value = 900;
+
+// The squares castling uses, and the castling-right bits of w_castle and b_castle.
+constexpr int a1 = 0, b1 = 1, c1 = 2, d1 = 3, e1 = 4, f1 = 5, g1 = 6, h1 = 7;
+constexpr int a8 = 56, b8 = 57, c8 = 58, d8 = 59, e8 = 60, f8 = 61, g8 = 62, h8 = 63;
+constexpr int castle_king_side = 1;
+constexpr int castle_queen_side = 2;
+
+// The score scale, in centipawns for the side to move. A side mated at ply n scores
+// -(mate_score - n); mate_score also bounds the widest search window.
+constexpr int mate_score = 16384;
+constexpr int mated_at_root = 1 - mate_score; // the side to move at the root has no legal move
+constexpr int mate_in_one = mate_score - 2;   // the root move mates
+constexpr int mate_threshold = 16284;         // |score| beyond this is a mate the search found
+constexpr int illegal_score = 999999;         // the side that moved left its king attacked
+constexpr int wide_window = 100000;           // the bound of a root window opened all the way
+
 // One position: piece sets, derived sets, keys, rights, the board, material and both attack arrays.
 struct position_entry {
   BITBOARD w_pawn;             // white pawns
@@ -95,6 +118,16 @@ extern int directions[64][64];        // step of the ray from one square to anot
 // from one square towards another, 8 when they share no line.
 extern BITBOARD ray_table[9][65];
 extern unsigned char ray_number[64][64];
+// The squares beyond square v seen from square s, when the two share a line: the ray from v
+// that continues the step from s to v; empty otherwise, and for v = 64.
+extern BITBOARD squares_beyond[64][65];
+
+// Pawn masks, built once by initialize_pawn_square_masks.
+extern BITBOARD mask_pawn_passed_w[64];  // ahead on the pawn's and adjacent files, to rank 8
+extern BITBOARD mask_pawn_passed_b[64];  // the same towards rank 1
+extern BITBOARD mask_enpassant_test[64]; // squares beside s on ranks 4 and 5, else empty
+extern BITBOARD extend_push_passers_w;   // ranks 5 and 6
+extern BITBOARD extend_push_passers_b;   // ranks 3 and 4
 
 // Hash keys.
 extern uint64_t w_pawn_random[64];
@@ -115,6 +148,12 @@ extern uint64_t wtm_random[2];        // by side (1 white, 0 black)
 
 // Positions and the game's repetition history.
 extern position_entry position[position_records];  // 0 game, 1 root, 2..128 search, 129..130 move text
+
+// The path of the current search beside its positions: the move made at each ply, and the side
+// to move at its root (ply 1).
+constexpr int max_ply = 129;           // per-ply arrays cover plies 0..128
+extern int current_move[max_ply];      // the move being searched at each ply
+extern int root_wtm;                   // side to move at the root of the current search
 extern uint64_t repetition_list[repetition_list_size]; // game keys since the last irreversible move
 extern int last_irreversible_move;                      // index of the last used entry; -1 when empty
 
@@ -171,6 +210,7 @@ void initialize_masks();
 uint64_t randomz();
 void initialize_random_hash();
 void initialize_attack_boards();
+void initialize_pawn_square_masks();
 void initialize_chess_board(position_entry *record);
 void set_chess_bit_boards(position_entry *record);
 void initialize_to_attacks(const position_entry *record, BITBOARD result[64]);

@@ -43,6 +43,7 @@ BITBOARD king_attacks[64];
 int directions[64][64];
 BITBOARD ray_table[9][65];
 unsigned char ray_number[64][64];
+BITBOARD squares_beyond[64][65];
 
 uint64_t w_pawn_random[64];
 uint64_t b_pawn_random[64];
@@ -63,3 +64,19 @@ uint64_t wtm_random[2];
 position_entry position[position_records];
 uint64_t repetition_list[repetition_list_size];
 int last_irreversible_move = -1;
+BITBOARD mask_pawn_passed_w[64];
+BITBOARD mask_pawn_passed_b[64];
+BITBOARD mask_enpassant_test[64];
+BITBOARD extend_push_passers_w;
+BITBOARD extend_push_passers_b;
+int current_move[max_ply];
+int root_wtm = 1;
+
+int wtm = 1;
+int move_number = 1;
+int force = 0;
+int thinking = 0;
+int pondering = 0;
+int ponder_move = 0;
+int ponder_completed = 0;
+int made_predicted_move = 0;

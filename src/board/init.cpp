@@ -162,6 +162,10 @@ void initialize_attack_boards() {
       for (int i = 0; i < 8; i++)
         if (directions[s][t] == ray_steps[i]) ray_number[s][t] = static_cast<unsigned char>(i);
     }
+  for (int s = 0; s < 64; s++) {
+    for (int v = 0; v < 64; v++) squares_beyond[s][v] = ray_table[ray_number[s][v]][v];
+    squares_beyond[s][64] = 0;
+  }
 }
 
 // Sets the record to the start position and rebuilds its derived fields.
@@ -183,7 +187,8 @@ void initialize_chess_board(position_entry *record) {
 
 // Rebuilds every derived field of a record from its board array alone.
 void set_chess_bit_boards(position_entry *record) {
-  static const int piece_material[7] = {0, 100, 320, 320, 500, 900, 0};
+  static const int piece_material[7] = {0, pawn_value, knight_value, bishop_value, rook_value,
+                                        queen_value, 0};
   static const int piece_count[7] = {0, 0, 3, 3, 5, 9, 0};
   BITBOARD *white_sets[7] = {nullptr,           &record->w_pawn,  &record->w_knight,
                              &record->w_bishop, &record->w_rook,  &record->w_queen,
@@ -277,4 +282,29 @@ void initialize_from_attacks(int ply, BITBOARD result[64]) {
   for (int s = 0; s < 64; s++)
     for (BITBOARD t = position[ply].to_attacks[s]; t; t &= clear_mask[first_one(t)])
       result[first_one(t)] |= set_mask[s];
+}
+
+// Builds the pawn masks that move generation and making moves use beside the evaluation: the
+// passed-pawn spans, the en-passant neighbours and the ranks of pushes worth extending.
+void initialize_pawn_square_masks() {
+  for (int s = 0; s < 64; s++) {
+    int file = s & 7, rank = s >> 3;
+    mask_pawn_passed_w[s] = mask_plus8dir[s];
+    mask_pawn_passed_b[s] = mask_minus8dir[s];
+    if (file > 0) {
+      mask_pawn_passed_w[s] |= mask_plus8dir[s - 1];
+      mask_pawn_passed_b[s] |= mask_minus8dir[s - 1];
+    }
+    if (file < 7) {
+      mask_pawn_passed_w[s] |= mask_plus8dir[s + 1];
+      mask_pawn_passed_b[s] |= mask_minus8dir[s + 1];
+    }
+    mask_enpassant_test[s] = 0;
+    if (rank == 3 || rank == 4) {
+      if (file > 0) mask_enpassant_test[s] |= set_mask[s - 1];
+      if (file < 7) mask_enpassant_test[s] |= set_mask[s + 1];
+    }
+  }
+  extend_push_passers_w = rank_mask[4] | rank_mask[5];
+  extend_push_passers_b = rank_mask[2] | rank_mask[3];
 }

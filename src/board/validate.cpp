@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/ui.h"
+#include "board/picture.h"
+#include "io/output.h"
 
 // Checks every derived field of position[ply] against values recomputed from scratch; on any
 // disagreement reports each one, names the move that led here, draws the board and stops the
@@ -53,11 +54,11 @@ void validate_position(int ply, int move) {
   }
 
   // Steps 6 to 8: material.
-  int material = 100 * (popcnt(p.w_pawn) - popcnt(p.b_pawn)) +
-                 320 * (popcnt(p.w_knight) - popcnt(p.b_knight)) +
-                 320 * (popcnt(p.w_bishop) - popcnt(p.b_bishop)) +
-                 500 * (popcnt(p.w_rook) - popcnt(p.b_rook)) +
-                 900 * (popcnt(p.w_queen) - popcnt(p.b_queen));
+  int material = pawn_value * (popcnt(p.w_pawn) - popcnt(p.b_pawn)) +
+                 knight_value * (popcnt(p.w_knight) - popcnt(p.b_knight)) +
+                 bishop_value * (popcnt(p.w_bishop) - popcnt(p.b_bishop)) +
+                 rook_value * (popcnt(p.w_rook) - popcnt(p.b_rook)) +
+                 queen_value * (popcnt(p.w_queen) - popcnt(p.b_queen));
   if (material != p.material_evaluation) {
     print(1, "ERROR  material_evaluation is wrong, good=%d, bad=%d\n", material,
           p.material_evaluation);

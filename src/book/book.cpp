@@ -11,7 +11,7 @@
 #include "search/search.h"
 #include "time/time.h"
 #include "search/report.h"
-#include "ui/ui.h"
+#include "notation/notation.h"
 
 FILE *book_file = nullptr;
 int book_file_size = 0;

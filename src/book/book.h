@@ -51,7 +51,12 @@ void encode_book_bucket(const BOOK_POSITION records[book_bucket_records], unsign
 const char *book_flag_mark(int flags);
 void open_book_file();
 
-// bookup.cpp
-void book_up();
+// bookup.cpp: building and scoring a book image (buckets of records) from a book text.
+void skip_book_text(FILE *text);
+BOOK_POSITION *allocate_book(int buckets);
+BOOK_POSITION *read_book_file();
+int write_book_file(const BOOK_POSITION *buffer, int buckets, int buckets_written);
+int read_book_text(FILE *text_file, BOOK_POSITION *buffer, int buckets, int *parsed);
+void score_book(BOOK_POSITION *buffer, int buckets, int parsed, int after_text);
 int book_mask(const char *chars);
 int book_search(int ply, int wtm, BOOK_POSITION *buffer);

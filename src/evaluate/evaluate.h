@@ -1,10 +1,31 @@
 // evaluate.h: the static score of a position.
 #pragma once
 
+#include <cstdint>
+
 #include "board/board.h"
 
+extern int opening;                  // game phase of the current search; default 0
+extern int middle_game;              // game phase of the current search; default 0
+extern int end_game;                 // game phase of the current search; default 0
+extern long long evaluations;        // calls of evaluate in the current search
 extern int largest_positional_score; // largest |score - material| seen, cut-off margin; default 200
 extern BITBOARD open_files;          // files without pawns, set by every evaluate
+
+// The pawn structure and king safety caches (allocated and resized with the transposition
+// tables, search/search.h), and their hits in the current search.
+extern long long pawn_hashes;         // pawn hash table hits in the current search
+extern long long king_hashes;         // king hash table hits in the current search
+extern long long king_probes;         // king hash table probes in the current search
+extern int pawn_hash_table_size;      // default 4096
+extern int log_pawn_hash_table_size;  // default 12
+extern int king_hash_table_size;      // default 4096
+extern int log_king_hash_table_size;  // default 12
+extern BITBOARD pawn_hash_mask;       // pawn_hash_table_size - 1
+extern BITBOARD king_hash_mask;       // king_hash_table_size - 1
+extern uint64_t *pawn_hash_table;     // pawn structure scores, or null
+extern uint32_t *pawn_hash_table_x;   // pawn file sets, or null
+extern uint64_t *king_hash_table;     // king safety scores, or null
 
 // Constant scoring tables, in centipawns.
 extern const int attack_weak_pawns[10]; // penalty by the number of attackers of a weak pawn
@@ -15,13 +36,8 @@ extern const int pawn_advance[8];       // pawn placement per rank advanced, by 
 
 // Pawn masks, built once by initialize_pawn_masks.
 extern BITBOARD mask_pawn_isolated[64];   // files beside the pawn's file
-extern BITBOARD mask_pawn_passed_w[64];   // ahead on the pawn's and adjacent files, to rank 8
-extern BITBOARD mask_pawn_passed_b[64];   // the same towards rank 1
 extern BITBOARD mask_pawn_backward_w[64]; // one and two ranks behind on adjacent files (white)
 extern BITBOARD mask_pawn_backward_b[64]; // one and two ranks behind on adjacent files (black)
-extern BITBOARD mask_enpassant_test[64];  // squares beside s on ranks 4 and 5, else empty
-extern BITBOARD extend_push_passers_w;    // ranks 5 and 6
-extern BITBOARD extend_push_passers_b;    // ranks 3 and 4
 
 // Pawn-race masks, built once by initialize_piece_masks: king squares that catch a lone pawn on
 // s (ranks 2-7; empty elsewhere) with the named side to move.
@@ -52,7 +68,7 @@ extern int queen_value_b[64];
 extern int king_value_w[64]; // by ring, edge -6 to centre 6
 extern int king_value_b[64];
 
-// evaluate.cpp
+// evaluate.cpp, pawns.cpp, king.cpp
 void initialize_pawn_masks();
 int evaluate(int ply, int wtm);
 int evaluate_draws(int ply, int score);
@@ -66,11 +82,8 @@ int evaluate_bare_king(int ply);
 int evaluate_king_safety_w(int ply, int king_sq);
 int evaluate_king_safety_b(int ply, int king_sq);
 int evaluate_development(int ply, int part);
-void display_score_breakdown();
-void display_evaluation_terms(int with_piece_line);
 
 // preeval.cpp
 int king_square(int pawn_square, int king_sq, int queening_square, int pawn_side_to_move);
 void initialize_piece_masks();
 void pre_evaluate(int ply, int wtm);
-void display_piece_tables(const char *kind);

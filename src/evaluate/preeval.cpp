@@ -2,12 +2,6 @@
 #include "evaluate/evaluate.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
-
-#include "ui/ui.h"
 
 const int pawn_advance[8] = {-2, -1, 1, 2, 2, 1, -1, -2};
 
@@ -103,31 +97,4 @@ void pre_evaluate(int, int) {
     queen_value_w[s] = queen_value_b[s] = queen_ring[ring];
     king_value_w[s] = king_value_b[s] = king_ring[ring];
   }
-}
-
-// Prints, for "display", every placement table whose name starts with kind, in the order pawn,
-// knight, bishop, rook, queen, king; the pawn table is followed by the weak files of the game
-// position. An empty kind shows nothing.
-void display_piece_tables(const char *kind) {
-  if (!kind || !*kind) return;
-  pre_evaluate(0, wtm);
-  size_t length = strlen(kind);
-  auto named = [&](const char *name) { return strncmp(name, kind, length) == 0; };
-  if (named("pawn")) {
-    int black_weak = 0, white_weak = 0, black_passed = 0, white_passed = 0;
-    evaluate_pawns(0, wtm, &black_weak, &white_weak, &black_passed, &white_passed);
-    display_piece_boards(pawn_value_w, pawn_value_b);
-    printf("-------------------------------     -------------------------------\n");
-    printf("               weak                                weak\n");
-    for (int f = 0; f < 8; f++) printf("  %1d ", (white_weak >> f) & 1);
-    printf("    ");
-    for (int f = 0; f < 8; f++) printf("  %1d ", (black_weak >> f) & 1);
-    printf("\n");
-  }
-  if (named("knight")) display_piece_boards(knight_value_w, knight_value_b);
-  if (named("bishop")) display_piece_boards(bishop_value_w, bishop_value_b);
-  if (named("rook")) display_piece_boards(rook_value_w, rook_value_b);
-  if (named("queen")) display_piece_boards(queen_value_w, queen_value_b);
-  if (named("king")) display_piece_boards(king_value_w, king_value_b);
-  fflush(stdout);
 }

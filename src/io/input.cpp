@@ -217,8 +217,9 @@ void pop_input_stream() {
 
 // Reads the first word of the standard input into word without taking anything from it, for
 // a choice made at start-up before anything is read (the protocol a GUI speaks). Returns 0
-// when the input ends, or the buffer fills, before a whole word has arrived.
-int input_peek_word(char *word, int size) {
+// when the input ends, the buffer fills, or no whole word has arrived within wait_ms
+// milliseconds: a console user behind a pipe may be waiting for the prompt before typing.
+int input_peek_word(char *word, int size, int wait_ms) {
   word[0] = 0;
   while (true) {
     int i = buffer_start;
@@ -232,6 +233,8 @@ int input_peek_word(char *word, int size) {
       return 1;
     }
     if (stdin_ended || buffer_end > buffer_size) return 0;
+    pollfd request = {0, POLLIN, 0};
+    if (poll(&request, 1, wait_ms) <= 0) return 0;
     ssize_t got = read(0, buffer + buffer_end, buffer_size + 1 - buffer_end);
     if (got > 0)
       buffer_end += static_cast<int>(got);

@@ -35,4 +35,4 @@ int push_input_stream(FILE *file);
 void pop_input_stream();
 
 // Reads the first word of the standard input without taking it (start-up only).
-int input_peek_word(char *word, int size);
+int input_peek_word(char *word, int size, int wait_ms);

@@ -15,3 +15,4 @@ using message_hook = void (*)(int level, const char *text);
 void set_message_hook(message_hook hook);
 
 void print(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "search/search.h"
-#include "ui/ui.h"
+#include "board/picture.h"
+#include "io/output.h"
 
 namespace {
 
@@ -57,14 +57,13 @@ void extend_sliders(position_entry &p, int vacated, int mover) {
   BITBOARD occupied = p.w_occupied | p.b_occupied;
   for (; sliders; sliders &= sliders - 1) {
     int s = 63 - std::countr_zero(sliders);
-    int i = ray_number[s][vacated];
-    const BITBOARD *ray = ray_table[i];
-    BITBOARD blockers = ray[vacated] & occupied;
-    // The nearest blocker: the lowest-numbered square on a plus ray, the highest on a minus
-    // ray; chosen without a branch, which would be taken at random.
-    int plus = -(i < 4);
-    int nearest_blocker = (first_one(blockers) & plus) | (last_one(blockers) & ~plus);
-    BITBOARD now = ray[vacated] ^ ray[nearest_blocker];
+    const BITBOARD *beyond = squares_beyond[s];
+    BITBOARD blockers = beyond[vacated] & occupied;
+    // The nearest blocker: the lowest-numbered square when the ray runs to higher squares, the
+    // highest otherwise; chosen without a branch, which would be taken at random.
+    int up = -(vacated > s);
+    int nearest_blocker = (first_one(blockers) & up) | (last_one(blockers) & ~up);
+    BITBOARD now = beyond[vacated] ^ beyond[nearest_blocker];
     p.to_attacks[s] |= now;
     add_attacker(p, now, s);
   }
@@ -76,7 +75,7 @@ void cut_sliders(position_entry &p, int square) {
   BITBOARD sliders = p.from_attacks[square] & (p.rooks_queens | p.bishops_queens);
   for (; sliders; sliders &= sliders - 1) {
     int s = 63 - std::countr_zero(sliders);
-    BITBOARD removed = p.to_attacks[s] & ray_table[ray_number[s][square]][square];
+    BITBOARD removed = p.to_attacks[s] & squares_beyond[s][square];
     p.to_attacks[s] ^= removed;
     drop_attacker(p, removed, s);
   }
@@ -134,14 +133,14 @@ void make_move(int ply, int move, int white) {
         p.b_occupied &= clear_mask[to];
         p.hash_key ^= b_pawn_random[to];
         p.pawn_hash_key ^= b_pawn_random[to];
-        p.material_evaluation += 100;
+        p.material_evaluation += pawn_value;
         break;
       case knight:
         p.b_knight &= clear_mask[to];
         p.b_occupied &= clear_mask[to];
         p.hash_key ^= b_knight_random[to];
         p.black_pieces -= 3;
-        p.material_evaluation += 320;
+        p.material_evaluation += knight_value;
         break;
       case bishop:
         if (!keeps_diagonal) p.bishops_queens &= clear_mask[to];
@@ -149,17 +148,17 @@ void make_move(int ply, int move, int white) {
         p.b_occupied &= clear_mask[to];
         p.hash_key ^= b_bishop_random[to];
         p.black_pieces -= 3;
-        p.material_evaluation += 320;
+        p.material_evaluation += bishop_value;
         break;
       case rook:
         if (!keeps_line) p.rooks_queens &= clear_mask[to];
         p.b_rook &= clear_mask[to];
         p.b_occupied &= clear_mask[to];
         p.hash_key ^= b_rook_random[to];
-        if (to == 56) p.b_castle &= 1;
-        if (to == 63) p.b_castle &= 2;
+        if (to == a8) p.b_castle &= castle_king_side;
+        if (to == h8) p.b_castle &= castle_queen_side;
         p.black_pieces -= 5;
-        p.material_evaluation += 500;
+        p.material_evaluation += rook_value;
         break;
       case queen:
         if (!keeps_diagonal) p.bishops_queens &= clear_mask[to];
@@ -168,7 +167,7 @@ void make_move(int ply, int move, int white) {
         p.b_occupied &= clear_mask[to];
         p.hash_key ^= b_queen_random[to];
         p.black_pieces -= 9;
-        p.material_evaluation += 900;
+        p.material_evaluation += queen_value;
         break;
       default:
         captured_a_king(ply, move);
@@ -180,14 +179,14 @@ void make_move(int ply, int move, int white) {
         p.w_occupied &= clear_mask[to];
         p.hash_key ^= w_pawn_random[to];
         p.pawn_hash_key ^= w_pawn_random[to];
-        p.material_evaluation -= 100;
+        p.material_evaluation -= pawn_value;
         break;
       case knight:
         p.w_knight &= clear_mask[to];
         p.w_occupied &= clear_mask[to];
         p.hash_key ^= w_knight_random[to];
         p.white_pieces -= 3;
-        p.material_evaluation -= 320;
+        p.material_evaluation -= knight_value;
         break;
       case bishop:
         if (!keeps_diagonal) p.bishops_queens &= clear_mask[to];
@@ -195,17 +194,17 @@ void make_move(int ply, int move, int white) {
         p.w_occupied &= clear_mask[to];
         p.hash_key ^= w_bishop_random[to];
         p.white_pieces -= 3;
-        p.material_evaluation -= 320;
+        p.material_evaluation -= bishop_value;
         break;
       case rook:
         if (!keeps_line) p.rooks_queens &= clear_mask[to];
         p.w_rook &= clear_mask[to];
         p.w_occupied &= clear_mask[to];
         p.hash_key ^= w_rook_random[to];
-        if (to == 0) p.w_castle &= 1;
-        if (to == 7) p.w_castle &= 2;
+        if (to == a1) p.w_castle &= castle_king_side;
+        if (to == h1) p.w_castle &= castle_queen_side;
         p.white_pieces -= 5;
-        p.material_evaluation -= 500;
+        p.material_evaluation -= rook_value;
         break;
       case queen:
         if (!keeps_diagonal) p.bishops_queens &= clear_mask[to];
@@ -214,7 +213,7 @@ void make_move(int ply, int move, int white) {
         p.w_occupied &= clear_mask[to];
         p.hash_key ^= w_queen_random[to];
         p.white_pieces -= 9;
-        p.material_evaluation -= 900;
+        p.material_evaluation -= queen_value;
         break;
       default:
         captured_a_king(ply, move);

@@ -45,8 +45,8 @@ void make_move_king(int ply, int *move, int wtm) {
     p.board[to] = king;
     p.w_castle = 0;
     if (castling) {
-      rook_from = to == 6 ? 7 : 0;
-      rook_to = to == 6 ? 5 : 3;
+      rook_from = to == g1 ? h1 : a1;
+      rook_to = to == g1 ? f1 : d1;
       p.w_rook = (p.w_rook & clear_mask[rook_from]) | set_mask[rook_to];
       p.rooks_queens = (p.rooks_queens & clear_mask[rook_from]) | set_mask[rook_to];
       p.w_occupied = (p.w_occupied & clear_mask[rook_from]) | set_mask[rook_to];
@@ -62,8 +62,8 @@ void make_move_king(int ply, int *move, int wtm) {
     p.board[to] = -king;
     p.b_castle = 0;
     if (castling) {
-      rook_from = to == 62 ? 63 : 56;
-      rook_to = to == 62 ? 61 : 59;
+      rook_from = to == g8 ? h8 : a8;
+      rook_to = to == g8 ? f8 : d8;
       p.b_rook = (p.b_rook & clear_mask[rook_from]) | set_mask[rook_to];
       p.rooks_queens = (p.rooks_queens & clear_mask[rook_from]) | set_mask[rook_to];
       p.b_occupied = (p.b_occupied & clear_mask[rook_from]) | set_mask[rook_to];

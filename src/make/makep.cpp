@@ -1,7 +1,6 @@
 // makep.cpp: pawn moves, with en passant, promotion and the en-passant target.
 #include "make/make.h"
 
-#include "evaluate/evaluate.h"
 
 // Moves a pawn in position[ply+1]; an en-passant capture comes back with its captured field
 // cleared, since the pawn it takes stands beside the to-square and is removed here.
@@ -24,7 +23,7 @@ void make_move_pawn(int ply, int *move, int wtm) {
       p.hash_key ^= b_pawn_random[c];
       p.pawn_hash_key ^= b_pawn_random[c];
       p.board[c] = 0;
-      p.material_evaluation += 100;
+      p.material_evaluation += pawn_value;
       remove_attacks(p, c);
       *move &= ~(7 << 15);
       extend_sliders(p, c, 64);
@@ -38,27 +37,27 @@ void make_move_pawn(int ply, int *move, int wtm) {
       p.w_pawn &= clear_mask[to];
       p.hash_key ^= w_pawn_random[to];
       p.pawn_hash_key ^= w_pawn_random[to];
-      p.material_evaluation -= 100;
+      p.material_evaluation -= pawn_value;
       switch (promote) {
       case knight:
         p.w_knight |= set_mask[to];
         p.hash_key ^= w_knight_random[to];
         p.white_pieces += 3;
-        p.material_evaluation += 320;
+        p.material_evaluation += knight_value;
         break;
       case bishop:
         p.w_bishop |= set_mask[to];
         p.bishops_queens |= set_mask[to];
         p.hash_key ^= w_bishop_random[to];
         p.white_pieces += 3;
-        p.material_evaluation += 320;
+        p.material_evaluation += bishop_value;
         break;
       case rook:
         p.w_rook |= set_mask[to];
         p.rooks_queens |= set_mask[to];
         p.hash_key ^= w_rook_random[to];
         p.white_pieces += 5;
-        p.material_evaluation += 500;
+        p.material_evaluation += rook_value;
         break;
       default:
         p.w_queen |= set_mask[to];
@@ -66,7 +65,7 @@ void make_move_pawn(int ply, int *move, int wtm) {
         p.rooks_queens |= set_mask[to];
         p.hash_key ^= w_queen_random[to];
         p.white_pieces += 9;
-        p.material_evaluation += 900;
+        p.material_evaluation += queen_value;
         break;
       }
       p.board[to] = promote;
@@ -87,7 +86,7 @@ void make_move_pawn(int ply, int *move, int wtm) {
       p.hash_key ^= w_pawn_random[c];
       p.pawn_hash_key ^= w_pawn_random[c];
       p.board[c] = 0;
-      p.material_evaluation -= 100;
+      p.material_evaluation -= pawn_value;
       remove_attacks(p, c);
       *move &= ~(7 << 15);
       extend_sliders(p, c, 64);
@@ -101,27 +100,27 @@ void make_move_pawn(int ply, int *move, int wtm) {
       p.b_pawn &= clear_mask[to];
       p.hash_key ^= b_pawn_random[to];
       p.pawn_hash_key ^= b_pawn_random[to];
-      p.material_evaluation += 100;
+      p.material_evaluation += pawn_value;
       switch (promote) {
       case knight:
         p.b_knight |= set_mask[to];
         p.hash_key ^= b_knight_random[to];
         p.black_pieces += 3;
-        p.material_evaluation -= 320;
+        p.material_evaluation -= knight_value;
         break;
       case bishop:
         p.b_bishop |= set_mask[to];
         p.bishops_queens |= set_mask[to];
         p.hash_key ^= b_bishop_random[to];
         p.black_pieces += 3;
-        p.material_evaluation -= 320;
+        p.material_evaluation -= bishop_value;
         break;
       case rook:
         p.b_rook |= set_mask[to];
         p.rooks_queens |= set_mask[to];
         p.hash_key ^= b_rook_random[to];
         p.black_pieces += 5;
-        p.material_evaluation -= 500;
+        p.material_evaluation -= rook_value;
         break;
       default:
         p.b_queen |= set_mask[to];
@@ -129,7 +128,7 @@ void make_move_pawn(int ply, int *move, int wtm) {
         p.rooks_queens |= set_mask[to];
         p.hash_key ^= b_queen_random[to];
         p.black_pieces += 9;
-        p.material_evaluation -= 900;
+        p.material_evaluation -= queen_value;
         break;
       }
       p.board[to] = -promote;

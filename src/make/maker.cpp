@@ -13,8 +13,8 @@ void make_move_rook(int ply, int *move, int wtm) {
     p.board[from] = 0;
     p.board[to] = rook;
     if (p.w_castle) {
-      if (from == 0) p.w_castle &= 1;
-      if (from == 7) p.w_castle &= 2;
+      if (from == a1) p.w_castle &= castle_king_side;
+      if (from == h1) p.w_castle &= castle_queen_side;
     }
   } else {
     p.b_rook = (p.b_rook & clear_mask[from]) | set_mask[to];
@@ -23,8 +23,8 @@ void make_move_rook(int ply, int *move, int wtm) {
     p.board[from] = 0;
     p.board[to] = -rook;
     if (p.b_castle) {
-      if (from == 56) p.b_castle &= 1;
-      if (from == 63) p.b_castle &= 2;
+      if (from == a8) p.b_castle &= castle_king_side;
+      if (from == h8) p.b_castle &= castle_queen_side;
     }
   }
   remove_attacks(p, from);

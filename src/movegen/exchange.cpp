@@ -4,7 +4,8 @@
 namespace {
 
 // Value of each piece code: empty, pawn, knight, bishop, rook, queen, king.
-const int piece_values[7] = {0, 100, 320, 320, 500, 900, 10000};
+const int piece_values[7] = {0,          pawn_value, knight_value, bishop_value,
+                             rook_value, queen_value, 10000};
 
 constexpr int max_attackers = 16; // values kept of one side's direct attackers of a square
 constexpr int most_attackers = 24; // more than the direct attackers one square can have
@@ -36,6 +37,12 @@ int exchange(int ply, int square, int wtm) {
   int target = p.board[square] < 0 ? -p.board[square] : p.board[square];
   if (!own_set) return 0;
   if (!opp_set) return piece_values[target];
+  if (!(own_set & (own_set - 1))) {
+    // One attacker against at least one defender: it takes and is taken back, so the
+    // balance is the target less the attacker.
+    int code = p.board[63 - std::countr_zero(own_set)];
+    return piece_values[target] - piece_values[code < 0 ? -code : code];
+  }
   int own[most_attackers], opp[most_attackers];
   int own_count = attacker_values(p, own_set, own);
   int opp_count = attacker_values(p, opp_set, opp);

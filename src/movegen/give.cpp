@@ -48,10 +48,10 @@ int give_check(int ply, int wtm, int *move) {
   case king:
     if (to - from == 2 || from - to == 2) {
       if (wtm) {
-        int rook_square = to == 2 ? 3 : 5;
+        int rook_square = to == c1 ? d1 : f1;
         return nearest(8, rook_square, occupied & rook_attacks[rook_square]) == k;
       } else {
-        int rook_square = to == 58 ? 59 : 61;
+        int rook_square = to == c8 ? d8 : f8;
         return nearest(-8, rook_square, occupied & rook_attacks[rook_square]) == k;
       }
     }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "ui/ui.h"
+#include "board/picture.h"
 
 namespace {
 
@@ -29,26 +29,27 @@ bool promotion_fits(int wtm, int to, int promote) {
 bool castling_fits(const position_entry &p, int wtm, int from, int to) {
   BITBOARD occupied = p.w_occupied | p.b_occupied;
   if (wtm) {
-    if (from != 4 || p.board[4] != king) return false;
+    if (from != e1 || p.board[e1] != king) return false;
     BITBOARD enemy = p.b_occupied;
-    if (to == 6)
-      return (p.w_castle & 1) && p.board[7] == rook && !(occupied & (set_mask[5] | set_mask[6])) &&
-             !(enemy & (p.from_attacks[4] | p.from_attacks[5] | p.from_attacks[6]));
-    if (to == 2)
-      return (p.w_castle & 2) && p.board[0] == rook &&
-             !(occupied & (set_mask[1] | set_mask[2] | set_mask[3])) &&
-             !(enemy & (p.from_attacks[2] | p.from_attacks[3] | p.from_attacks[4]));
+    if (to == g1)
+      return (p.w_castle & castle_king_side) && p.board[h1] == rook &&
+             !(occupied & (set_mask[f1] | set_mask[g1])) &&
+             !(enemy & (p.from_attacks[e1] | p.from_attacks[f1] | p.from_attacks[g1]));
+    if (to == c1)
+      return (p.w_castle & castle_queen_side) && p.board[a1] == rook &&
+             !(occupied & (set_mask[b1] | set_mask[c1] | set_mask[d1])) &&
+             !(enemy & (p.from_attacks[c1] | p.from_attacks[d1] | p.from_attacks[e1]));
   } else {
-    if (from != 60 || p.board[60] != -king) return false;
+    if (from != e8 || p.board[e8] != -king) return false;
     BITBOARD enemy = p.w_occupied;
-    if (to == 62)
-      return (p.b_castle & 1) && p.board[63] == -rook &&
-             !(occupied & (set_mask[61] | set_mask[62])) &&
-             !(enemy & (p.from_attacks[60] | p.from_attacks[61] | p.from_attacks[62]));
-    if (to == 58)
-      return (p.b_castle & 2) && p.board[56] == -rook &&
-             !(occupied & (set_mask[57] | set_mask[58] | set_mask[59])) &&
-             !(enemy & (p.from_attacks[58] | p.from_attacks[59] | p.from_attacks[60]));
+    if (to == g8)
+      return (p.b_castle & castle_king_side) && p.board[h8] == -rook &&
+             !(occupied & (set_mask[f8] | set_mask[g8])) &&
+             !(enemy & (p.from_attacks[e8] | p.from_attacks[f8] | p.from_attacks[g8]));
+    if (to == c8)
+      return (p.b_castle & castle_queen_side) && p.board[a8] == -rook &&
+             !(occupied & (set_mask[b8] | set_mask[c8] | set_mask[d8])) &&
+             !(enemy & (p.from_attacks[c8] | p.from_attacks[d8] | p.from_attacks[e8]));
   }
   return false;
 }

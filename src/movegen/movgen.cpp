@@ -1,7 +1,6 @@
 // movgen.cpp: pseudo-legal moves into a target set, passed-pawn pushes and check evasions.
 #include "movegen/movegen.h"
 
-#include "evaluate/evaluate.h"
 
 namespace {
 
@@ -12,7 +11,7 @@ inline int *add_piece_moves(const position_entry &p, int from, int piece, BITBOA
     int to = first_one(targets);
     int captured = p.board[to] < 0 ? -p.board[to] : p.board[to];
     *list++ = make_move_word(from, to, piece, captured, 0);
-    targets &= clear_mask[to];
+    targets ^= (1ULL << 63) >> to; // the square just written, without a table load
   }
   return list;
 }
@@ -23,7 +22,7 @@ inline int *add_kind_moves(const position_entry &p, BITBOARD pieces, int piece, 
   while (pieces) {
     int from = first_one(pieces);
     list = add_piece_moves(p, from, piece, p.to_attacks[from] & target, list);
-    pieces &= clear_mask[from];
+    pieces ^= (1ULL << 63) >> from;
   }
   return list;
 }
@@ -43,7 +42,7 @@ inline int *add_pawn_moves(const position_entry &p, BITBOARD destinations, int o
     } else {
       *list++ = make_move_word(to + offset, to, pawn, captured, 0);
     }
-    destinations &= clear_mask[to];
+    destinations ^= (1ULL << 63) >> to;
   }
   return list;
 }

@@ -7,40 +7,28 @@
 #include <unistd.h>
 
 #include "search/report.h"
+#include "io/output.h"
 #include "strong/strong.h"
-#include "ui/ui.h"
 
 int null_move_depth = 1;
 int search_depth = 0;
 int selective_search_depth = 4;
 int nodes_between_time_checks = 1000;
 int nodes_per_second = 1000;
-int opening = 0;
-int middle_game = 0;
-int end_game = 0;
 int trace_level = 0;
 int noise_level = 500;
-long long evaluations = 0;
-long long pawn_hashes = 0;
-long long king_hashes = 0;
-long long king_probes = 0;
 report_hooks reports = {};
+int whisper = 0;
+char whisper_text[504];
+int whisper_value = 0;
+int whisper_depth = 0;
 
 int hash_table_size = 16384;
 int log_hash_table_size = 14;
-int pawn_hash_table_size = 4096;
-int log_pawn_hash_table_size = 12;
-int king_hash_table_size = 4096;
-int log_king_hash_table_size = 12;
 BITBOARD hash_mask = 0;
-BITBOARD pawn_hash_mask = 0;
-BITBOARD king_hash_mask = 0;
 uint64_t *trans_ref_w = nullptr;
 uint64_t *trans_ref_b = nullptr;
 uint64_t *trans_ref_x = nullptr;
-uint64_t *pawn_hash_table = nullptr;
-uint32_t *pawn_hash_table_x = nullptr;
-uint64_t *king_hash_table = nullptr;
 
 // Frees every hash table and leaves the pointers null.
 void release_hash_tables() {
@@ -89,11 +77,9 @@ void allocate_hash_tables() {
   king_hash_mask = log_king_hash_table_size ? mask(128 - log_king_hash_table_size) : 0;
 }
 
-int root_wtm = 1;
 int move_list[move_list_size];
 int *first[max_ply];
 int *last[max_ply];
-int current_move[max_ply];
 int current_phase[max_ply];
 int hash_moves[max_ply];
 int in_check[max_ply];
@@ -111,9 +97,9 @@ void initialize_hash_tables() {
   strong_clear_table();
 }
 
-int root_alpha = -16384;
-int root_beta = 16384;
-int root_value = -16384;
+int root_alpha = -mate_score;
+int root_beta = mate_score;
+int root_value = -mate_score;
 int last_search_value = 0;
 int failed_high = 0;
 int failed_low = 0;

@@ -3,19 +3,11 @@
 
 #include <climits>
 
+#include "evaluate/evaluate.h"
 #include "make/make.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "time/time.h"
-
-int wtm = 1;
-int move_number = 1;
-int force = 0;
-int thinking = 0;
-int pondering = 0;
-int ponder_move = 0;
-int ponder_completed = 0;
-int made_predicted_move = 0;
 
 namespace {
 
@@ -34,6 +26,18 @@ bool legal_at(int ply, int side, int move) {
 }
 
 } // namespace
+
+// Builds every precomputed table in start-up order, each from those built before it.
+void initialize_tables() {
+  initialize_zero_masks();
+  initialize_population_count();
+  initialize_masks();
+  initialize_random_hash();
+  initialize_attack_boards();
+  initialize_pawn_square_masks();
+  initialize_pawn_masks();
+  initialize_piece_masks();
+}
 
 int engine_set_position(const char *fen) {
   const char *error = nullptr;
@@ -99,7 +103,7 @@ search_result engine_search(const search_limits &limits) {
   result.nodes = nodes_searched;
   result.elapsed = program_end_time - program_start_time;
   result.from_book = played_from_book;
-  if (score == -16383 && last[1] == first[1]) {
+  if (score == mated_at_root && last[1] == first[1]) {
     result.checkmated = check(0, wtm);
     return result;
   }

@@ -1,17 +1,8 @@
-// engine.h: the game the engine plays and the entry points a front end calls to search it.
+// engine.h: the entry points a front end calls to set up and search the game (board/game.h).
 #pragma once
 
 #include "board/board.h"
-
-// The game: position[0] is its position, with these beside it.
-extern int wtm;                 // side to move in position[0]: 1 white, 0 black
-extern int move_number;         // current move number; default 1
-extern int force;               // force mode: moves for both sides, no reply; default 0
-extern int thinking;            // 1 while the program searches for its own move
-extern int pondering;           // 1 while it searches on the opponent's time
-extern int ponder_move;         // the move predicted for the opponent; 0 when none
-extern int ponder_completed;    // 1 when the last ponder search ran to its end
-extern int made_predicted_move; // 1 when the opponent played ponder_move
+#include "board/game.h"
 
 // What ends a search; every limit left at 0 is not used. Without a limit of time, depth or
 // nodes and without infinite or ponder, the clock (time/time.h) allots the time.
@@ -27,13 +18,17 @@ struct search_limits {
 struct search_result {
   int move = 0;          // the best move, 0 when the side to move has none
   int reply = 0;         // the predicted reply, 0 when none
-  int score = 0;         // for the side to move, in centipawns (mates near +-16384)
+  int score = 0;         // for the side to move, in centipawns (mates near +-mate_score)
   int depth = 0;         // the last iteration reached
   long long nodes = 0;   // nodes searched
   int elapsed = 0;       // tenths of a second
   int from_book = 0;     // 1 when the move came from the book
   int checkmated = 0;    // no legal move, and in check (else stalemate when move is 0)
 };
+
+// Builds the precomputed tables: once, before anything else (the hash tables follow with
+// allocate_hash_tables, search/search.h).
+void initialize_tables();
 
 // Sets the game position from a FEN text (move counters optional): returns the side to move,
 // or -1 with the game left as it was when the text is no playable position.

@@ -3,7 +3,6 @@
 
 #include "evaluate/evaluate.h"
 #include "make/make.h"
-#include "ui/ui.h"
 
 // Searches the hash move, safe captures, checks and passed-pawn pushes of position[ply].
 int extend(int alpha, int beta, int wtm, int depth, int ply) {
@@ -26,7 +25,7 @@ int extend(int alpha, int beta, int wtm, int depth, int ply) {
                     ? -extend(-beta, -alpha, !wtm, depth - 1, ply + 1)
                     : -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
     if (abort_search) return 0;
-    if (value == -999999 || value <= alpha) continue;
+    if (value == -illegal_score || value <= alpha) continue;
     if (value >= beta) {
       store_refutation(ply, depth, wtm, beta);
       return beta;

@@ -2,7 +2,7 @@
 #include "search/search.h"
 
 #include "make/make.h"
-#include "ui/ui.h"
+#include "io/output.h"
 
 // Tells whether a node in check is searched full width: near the horizon, or when the same
 // side was also in check two plies earlier. Marks in_check for a side in check.
@@ -20,7 +20,7 @@ int full_width(int ply, int depth, int wtm) {
 int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band) {
   int alpha0 = alpha, result;
   if (node_prologue()) return 0;
-  if (check(ply, !wtm)) return 999999;
+  if (check(ply, !wtm)) return illegal_score;
   next_status[ply].generated = 0;
   next_status[ply].phase = HASH_MOVE;
   first[ply] = last[ply] = last[ply - 1] + 1;
@@ -33,7 +33,7 @@ int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band) {
                     ? -extend(-beta, -alpha, !wtm, depth - 1, ply + 1)
                     : -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
     if (abort_search) return 0;
-    if (value == -999999) continue;
+    if (value == -illegal_score) continue;
     legal_found = 1;
     if (value > alpha) {
       if (value >= beta) {
@@ -52,10 +52,10 @@ int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band) {
     return alpha;
   }
   record_path(ply - 1, ply, 0);
-  if (ply == 2) search_output(wtm, 16382, 0);
+  if (ply == 2) search_output(wtm, mate_in_one, 0);
   if (ply <= trace_level)
     print(0, "%s() checkmate!  ply=%d\n", band ? "extend_full" : "quiesce_full", ply);
-  return ply - 16384;
+  return ply - mate_score;
 }
 
 // Searches every evasion below the horizon.

@@ -9,8 +9,9 @@
 #include "time/time.h"
 #include "evaluate/evaluate.h"
 #include "search/report.h"
+#include "io/output.h"
+#include "search/engine.h"
 #include "strong/strong.h"
-#include "ui/ui.h"
 
 namespace {
 
@@ -140,16 +141,16 @@ int iterate(int wtm) {
   transposition_hashes_bound = transposition_hashes_cutoff = 0;
   pawn_hashes = king_hashes = king_probes = 0;
   next_time_check = nodes_between_time_checks;
-  root_alpha = root_value = -16384;
-  root_beta = 16384;
+  root_alpha = root_value = -mate_score;
+  root_beta = mate_score;
   root_wtm = wtm;
   first[0] = last[0] = move_list;
   first[1] = move_list;
   // Step 3: the root moves.
   root_move_list(wtm);
   if (last[1] == first[1]) {
-    root_value = last_search_value = -16383;
-    return -16383;
+    root_value = last_search_value = mated_at_root;
+    return mated_at_root;
   }
   // Steps 4 and 5: game phase and the time for this move.
   set_game_phase();
@@ -195,17 +196,17 @@ int iterate(int wtm) {
         if (root_beta == root_value + 1) {
           root_alpha = root_value = root_beta - 1;
           root_beta += 40;
-          if (root_beta > 16284) root_beta = 100000;
+          if (root_beta > mate_threshold) root_beta = wide_window;
         } else {
           root_alpha = root_value = root_beta - 1;
-          root_beta = 100000;
+          root_beta = wide_window;
         }
       } else if (value > root_alpha) {
         break;
       } else {
         failed_high = 0;
         failed_low = 1;
-        root_alpha = root_value = -100000;
+        root_alpha = root_value = -wide_window;
         searched_this_root_move[0] = 0;
         easy_move = 0;
         if (nodes_searched > noise_level) {
@@ -220,16 +221,16 @@ int iterate(int wtm) {
     int aborted = time_abort || abort_search;
     if (root_alpha < root_value && root_value < root_beta) last_search_value = root_value;
     if (!aborted && nodes_searched > noise_level) end_time = get_time(time_type);
-    int walked = value != -16383 ? store_iteration_line(value, wtm, aborted) : 0;
+    int walked = value != mated_at_root ? store_iteration_line(value, wtm, aborted) : 0;
     if (!aborted && nodes_searched > noise_level)
-      report_line(line_iteration, value, wtm, 0, value != -16383 ? &principal_variation[1] : nullptr,
+      report_line(line_iteration, value, wtm, 0, value != mated_at_root ? &principal_variation[1] : nullptr,
                   walked);
     root_alpha = root_value = value - 40;
     root_beta = value + 40;
     // A mate ends the deepening once this search has proven it: the iteration is at least as
-    // deep as the mate is long in plies (mate in n moves scores 16384 - 2n, n > 0). A shorter
+    // deep as the mate is long in plies (mate in n moves scores mate_score - 2n, n > 0). A shorter
     // iteration may only have read it from the table.
-    int mate_length = std::abs(value) > 16284 ? 16383 - std::abs(value) : 0;
+    int mate_length = std::abs(value) > mate_threshold ? (mate_score - 1) - std::abs(value) : 0;
     if ((mate_length && iteration_depth >= mate_length) ||
         (search_depth && iteration_depth >= search_depth) || aborted)
       break;
@@ -241,7 +242,7 @@ int iterate(int wtm) {
   report_statistics(cpu_start, wall_start);
   // The mate memory is the score of the last completed iteration: root_value has by now been
   // moved to the bottom of the next window, 40 below it.
-  if (std::abs(last_search_value) > 16284) last_mate_score = last_search_value;
+  if (std::abs(last_search_value) > mate_threshold) last_mate_score = last_search_value;
   program_end_time = get_time(time_type);
   return last_search_value;
 }

@@ -22,12 +22,11 @@ int probe_step(uint64_t key) {
 }
 
 // Probes the table for position[ply]. Leaves the stored move in hash_moves[ply] and returns
-// 0 (search the node), 1 (exact score, now in *alpha, or beta when it reaches beta),
-// 2 (upper bound at or below alpha) or 3 (lower bound at or above beta).
+// what the entry tells the node (see lookup_result).
 int lookup(int ply, int depth, int wtm, int *alpha, int alpha_in, int beta) {
-  if (ply < 0 || ply >= max_ply) return 0;
+  if (ply < 0 || ply >= max_ply) return lookup_search;
   hash_moves[ply] = 0;
-  if (!trans_ref_w || !trans_ref_b || !trans_ref_x) return 0;
+  if (!trans_ref_w || !trans_ref_b || !trans_ref_x) return lookup_search;
 
   // Step 1: find the first of the four entries whose stored key bits match.
   int d = depth + selective_search_depth;
@@ -38,7 +37,7 @@ int lookup(int ply, int depth, int wtm, int *alpha, int alpha_in, int beta) {
   int found = -1;
   for (int i = 0; i < 4 && found < 0; i++)
     if (((table[index + i * step] ^ (key >> 16)) & 0xffffffffffffULL) == 0) found = i;
-  if (found < 0) return 0;
+  if (found < 0) return lookup_search;
 
   // Step 2: offer the stored move to the selectors, whatever the score says.
   transposition_hashes++;
@@ -49,30 +48,30 @@ int lookup(int ply, int depth, int wtm, int *alpha, int alpha_in, int beta) {
 
   // Step 3: use the score when the entry was searched deep enough.
   if (d < 0) d = 0;
-  if (static_cast<int>((info >> 21) & 127) < d) return 0;
+  if (static_cast<int>((info >> 21) & 127) < d) return lookup_search;
   // Mate scores, bounds too, are stored counted from the node and count from the root here.
   int value = static_cast<int>(table[at] >> 48) - 32768;
-  if (value > 16284)
+  if (value > mate_threshold)
     value -= ply - 1;
-  else if (value < -16284)
+  else if (value < -mate_threshold)
     value += ply - 1;
   switch ((info >> 28) & 3) {
   case upper_bound:
     transposition_hashes_bound++;
-    return value <= alpha_in ? 2 : 0;
+    return value <= alpha_in ? lookup_upper : lookup_search;
   case exact_score:
     transposition_hashes_value++;
     if (value < beta) {
-      if (ply > 0 && moved_piece(current_move[ply - 1]) == null_piece) return 0;
+      if (ply > 0 && moved_piece(current_move[ply - 1]) == null_piece) return lookup_search;
       *alpha = value;
     } else {
       *alpha = beta;
     }
-    return 1;
+    return lookup_exact;
   case lower_bound:
     transposition_hashes_cutoff++;
-    return value >= beta ? 3 : 0;
+    return value >= beta ? lookup_lower : lookup_search;
   default:
-    return 0;
+    return lookup_search;
   }
 }

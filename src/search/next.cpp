@@ -6,7 +6,7 @@
 #include "movegen/movegen.h"
 #include "time/time.h"
 #include "search/report.h"
-#include "ui/ui.h"
+#include "io/output.h"
 
 // Returns how many slots of the list of ply have a sort key: all of them, up to the capacity
 // of sort_value.
@@ -59,13 +59,15 @@ void append_quiet_moves(int ply, int wtm) {
 // Gives every slot of the list of ply its exchange value as sort key; the slot of the hash
 // move (when hash_move is not 0) and any empty slot are emptied and get hash_key instead.
 void score_by_exchange(int ply, int wtm, int hash_move, int hash_key) {
-  for (int *m = first[ply]; m < first[ply] + list_length(ply); m++) {
-    int &key = sort_value[m - first[ply]];
-    if (*m == 0 || (hash_move && same_move(*m, hash_move))) {
-      *m = 0;
-      key = hash_key;
+  int *list = first[ply];
+  int n = list_length(ply); // the exchange calls change neither the list's bounds nor its length
+  for (int i = 0; i < n; i++) {
+    int move = list[i];
+    if (move == 0 || (hash_move && same_move(move, hash_move))) {
+      list[i] = 0;
+      sort_value[i] = hash_key;
     } else {
-      key = exchange(ply, to_square(*m), wtm);
+      sort_value[i] = exchange(ply, to_square(move), wtm);
     }
   }
 }
@@ -126,24 +128,27 @@ int pick_history_move(int ply, int wtm) {
   int hash_move = hash_moves[ply];
   int *list = first[ply];
   long n = last[ply] - list;
-  long best = -1;
-  int best_score = 0;
+  if (n > 0xffffffffL) n = 0xffffffffL;
+  // Each slot's key is its score in the high half and the complement of its index in the low
+  // half, so that the largest key is the best score and, among equals, the first slot. The
+  // running maximum needs no branch, whose outcome would be hard to guess. An empty slot gets
+  // key 0 and a slot scoring 0 or less stays below the starting key: neither is chosen.
+  const int64_t start = 0xffffffffLL;
+  int64_t best = start;
   for (long i = 0; i < n; i++) {
     int move = list[i];
     if (hash_move && same_move(move, hash_move)) { // an empty slot is left empty
       list[i] = 0;
       continue;
     }
-    // The running best kept with masks, not branches: whether a move beats it is hard to
-    // guess, and an empty slot (0) never does.
-    int score = history[move & 4095];
-    int better = -static_cast<int>((score > best_score) & (move != 0));
-    best_score = (score & better) | (best_score & ~better);
-    best = (i & static_cast<long>(better)) | (best & ~static_cast<long>(better));
+    int64_t key = static_cast<int64_t>(history[move & 4095]) * 0x100000000LL + (start - i);
+    key &= -static_cast<int64_t>(move != 0);
+    best = key > best ? key : best;
   }
-  if (best < 0) return 0;
-  current_move[ply] = list[best];
-  list[best] = 0;
+  if (best == start) return 0;
+  long chosen = start - (best & start);
+  current_move[ply] = list[chosen];
+  list[chosen] = 0;
   return 1;
 }
 
@@ -252,7 +257,7 @@ int next_move(int depth, int ply, int wtm, int alpha, int beta) {
     // Step 3: captures and promotions that do not lose material, best exchange first.
     if (status.generated != 1) {
       append_captures(ply, wtm);
-      score_by_exchange(ply, wtm, hash_moves[ply], -999999);
+      score_by_exchange(ply, wtm, hash_moves[ply], bottom_key);
       sort_moves(ply);
       status.good_captures = count_keys(ply, 0);
     }

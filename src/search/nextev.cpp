@@ -60,7 +60,7 @@ void generate_evasions(int ply, int wtm) {
                                        king_sq, moves);
     append_moves(ply, moves, end, 0);
   }
-  score_by_exchange(ply, wtm, hash_moves[ply], -999999);
+  score_by_exchange(ply, wtm, hash_moves[ply], bottom_key);
   sort_moves(ply);
   status.good_captures = count_keys(ply, 1);
 }

@@ -3,21 +3,21 @@
 
 #include "evaluate/evaluate.h"
 #include "make/make.h"
-#include "ui/ui.h"
+#include "io/output.h"
 
 // Probes the table for a frontier node; returns 1 with *result set when the entry decides it.
 int frontier_lookup(int ply, int depth, int wtm, int *alpha, int alpha0, int beta, int *result) {
   int found = lookup(ply, depth, wtm, alpha, *alpha, beta);
   if (ply <= trace_level && found) print(0, "lookup() returned %d at ply=%d\n", found, ply);
   switch (found) {
-  case 3:
+  case lookup_lower:
     *result = beta;
     return 1;
-  case 2:
+  case lookup_upper:
     if (ply == 2) search_output(wtm, -*alpha, -alpha0);
     *result = *alpha;
     return 1;
-  case 1:
+  case lookup_exact:
     if (*alpha >= beta) {
       *result = beta;
       return 1;
@@ -47,7 +47,7 @@ int frontier_node(int *alpha, int beta, int wtm, int depth, int ply, int *result
   *result = 0;
   if (node_prologue()) return frontier_decided;
   if (ply > max_search_depth) max_search_depth = ply;
-  *result = 999999;
+  *result = illegal_score;
   if (check(ply, !wtm)) return frontier_decided;
   if (rule_draw_node(*alpha, beta, wtm, ply, result)) return frontier_decided;
   if (ply >= max_ply - 1) {
@@ -87,7 +87,7 @@ int quiesce(int alpha, int beta, int wtm, int depth, int ply) {
     make_move(ply, current_move[ply], wtm);
     int value = -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
     if (abort_search) return 0;
-    if (value == -999999 || value <= alpha) continue;
+    if (value == -illegal_score || value <= alpha) continue;
     if (value >= beta) {
       store_refutation(ply, depth, wtm, beta);
       return beta;

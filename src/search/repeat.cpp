@@ -3,7 +3,7 @@
 
 #include "make/make.h"
 #include "movegen/movegen.h"
-#include "ui/ui.h"
+#include "io/output.h"
 
 namespace {
 

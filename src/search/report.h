@@ -74,3 +74,10 @@ struct report_hooks {
 
 // The hooks in force; all null until a front end installs its own.
 extern report_hooks reports;
+
+// The best line kept as text for the whisper lines of the console's server mode, while whisper
+// is set.
+extern int whisper;            // 1: whisper a search summary, 2+: also the variation; default 0
+extern char whisper_text[504]; // the best line
+extern int whisper_value;      // its score
+extern int whisper_depth;      // its depth

@@ -11,11 +11,16 @@
 #include "time/time.h"
 #include "evaluate/evaluate.h"
 #include "search/report.h"
-#include "ui/ui.h"
+#include "io/output.h"
+#include "notation/notation.h"
+
+int root_moves_allowed[root_list_size];
+int root_moves_allowed_count = 0;
 
 namespace {
 
 constexpr int root_capacity = 300;  // root moves kept; chess positions have far fewer
+int root_keys[root_capacity];        // the ordering keys of the root list last built
 
 // Sorts moves by key, largest first; equal keys keep their order.
 void bubble_sort(int *moves, int *keys, int count) {
@@ -66,8 +71,8 @@ int walk_line(PATH &line, int wtm) {
   }
   if (line.from_hash) {
     for (int i = line.length + 1; i < max_ply - 2; i++) {
-      int alpha = -16384;
-      if (!lookup(i, 0, side, &alpha, alpha, 16384) || !hash_moves[i]) break;
+      int alpha = -mate_score;
+      if (!lookup(i, 0, side, &alpha, alpha, mate_score) || !hash_moves[i]) break;
       int move = hash_moves[i];
       line.path[i] = move;
       line.length = i;
@@ -87,7 +92,6 @@ int walk_line(PATH &line, int wtm) {
 
 // Builds the root list of position[1], orders it by a shallow score and drops illegal moves.
 void root_move_list(int wtm) {
-  static int keys[root_capacity];
   easy_move = 0;
   int all[1200];  // every square has at most 16 direct attackers: 1024 moves plus pawn pushes
   int *end = generate_moves_to(1, wtm, wtm ? ~position[1].w_occupied : ~position[1].b_occupied,
@@ -98,25 +102,54 @@ void root_move_list(int wtm) {
   std::memcpy(root, all, count * sizeof(int));
   if (count != 1) {
     int scored = count;
-    for (int i = 0; i < count; i++) keys[i] = root_score(root[i], wtm);
-    bubble_sort(root, keys, count);
-    while (count > 0 && keys[count - 1] <= -3000000) count--;
-    if (count > 0 && keys[0] > 1000000) keys[0] -= 2000000;
+    for (int i = 0; i < count; i++) root_keys[i] = root_score(root[i], wtm);
+    bubble_sort(root, root_keys, count);
+    while (count > 0 && root_keys[count - 1] <= -3000000) count--;
+    if (count > 0 && root_keys[0] > 1000000) root_keys[0] -= 2000000;
     // The second key is compared even when pruning dropped its move, so a single legal move
     // among illegal ones is an easy move.
-    if (scored > 1 && keys[0] > keys[1] + 80) easy_move = 1;
+    if (scored > 1 && root_keys[0] > root_keys[1] + 80) easy_move = 1;
+  }
+  if (root_moves_allowed_count > 0) {
+    int kept = 0;
+    for (int i = 0; i < count; i++)
+      for (int k = 0; k < root_moves_allowed_count; k++)
+        if (same_move(root[i], root_moves_allowed[k])) {
+          root[kept++] = root[i];
+          break;
+        }
+    if (kept > 0) count = kept;
+    easy_move = 0;
   }
   last[1] = root + count;
-  if (trace_level > 0) {
-    print(0, "produced %d moves at root\n", count);
-    for (int i = 0; i < count; i++) {
-      make_move(1, root[i], wtm);
-      print(0, "%s/%d/%d  ", output_move(root[i], 1, wtm), count == 1 ? 0 : keys[i],
-            evaluate(2, wtm));
-      if ((i + 1) % 5 == 0) print(0, "\n");
-    }
-    print(0, "\n");
+  if (trace_level > 0) print_root_moves(wtm);
+}
+
+// Prints the root list just built with each move's ordering key and the evaluation after it.
+void print_root_moves(int wtm) {
+  int *root = first[1];
+  int count = static_cast<int>(last[1] - first[1]);
+  print(0, "produced %d moves at root\n", count);
+  for (int i = 0; i < count; i++) {
+    make_move(1, root[i], wtm);
+    print(0, "%s/%d/%d  ", output_move(root[i], 1, wtm), count == 1 ? 0 : root_keys[i],
+          evaluate(2, wtm));
+    if ((i + 1) % 5 == 0) print(0, "\n");
   }
+  print(0, "\n");
+}
+
+// Builds and prints the root list of the game position for side wtm, as a search would start
+// from it.
+void show_root_moves(int wtm) {
+  position[1] = position[0];
+  first[0] = last[0] = move_list;
+  first[1] = move_list;
+  int saved_trace_level = trace_level;
+  trace_level = 0;
+  root_move_list(wtm);
+  trace_level = saved_trace_level;
+  print_root_moves(wtm);
 }
 
 // Reports a root move just resolved at ply 2: moves it to the front of the root list and
@@ -133,7 +166,7 @@ void search_output(int wtm, int value, int bound) {
     easy_move = 0;
   }
   int root_side = !wtm;
-  int noisy = nodes_searched > noise_level || std::abs(value) > 16284;
+  int noisy = nodes_searched > noise_level || std::abs(value) > mate_threshold;
   PATH &line = principal_variation[1];
   line_report r;
   r.kind = value < bound ? line_best : line_fail_high;

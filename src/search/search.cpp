@@ -5,7 +5,9 @@
 #include "time/time.h"
 #include "evaluate/evaluate.h"
 #include "search/report.h"
-#include "ui/ui.h"
+#include "board/picture.h"
+#include "io/output.h"
+#include "notation/notation.h"
 
 int last_mate_score = 0;
 int max_search_depth = 0;
@@ -26,7 +28,9 @@ int node_prologue() {
     if (search_node_limit && nodes_searched >= search_node_limit) time_abort = 1;
     if (time_abort) abort_search = 1;
     next_time_check = nodes_searched + nodes_between_time_checks;
-    if (search_node_limit && next_time_check > search_node_limit) next_time_check = search_node_limit;
+    // The check comes after the node that exceeds next_time_check: one before the limit.
+    if (search_node_limit && next_time_check >= search_node_limit)
+      next_time_check = search_node_limit - 1;
   }
   return abort_search;
 }
@@ -72,7 +76,7 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
   in_check[ply] = 0;
   if (node_prologue()) return 0;
   // Step 2: the side that just moved left its king in check.
-  if (check(ply, !wtm)) return 999999;
+  if (check(ply, !wtm)) return illegal_score;
   // A repetition or the fifty-move rule makes the node a draw.
   int drawn;
   if (rule_draw_node(alpha, beta, wtm, ply, &drawn)) return drawn;
@@ -96,12 +100,12 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
     int result = lookup(ply, depth, wtm, &alpha, alpha, beta);
     if (ply <= trace_level && result) print(0, "lookup() returned %d at ply=%d\n", result, ply);
     switch (result) {
-    case 3:
+    case lookup_lower:
       return beta;
-    case 2:
+    case lookup_upper:
       if (ply == 2) search_output(wtm, -alpha, -alpha0);
       return alpha;
-    case 1:
+    case lookup_exact:
       if (alpha >= beta) return beta;
       record_path(ply - 1, ply, 1);
       if (ply == 2) search_output(wtm, -alpha, -alpha0);
@@ -126,7 +130,7 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
     else
       value = -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
     if (abort_search) return 0;
-    if (value == -999999) continue;
+    if (value == -illegal_score) continue;
     legal_found = 1;
     if (value > alpha) {
       if (value >= beta) {
@@ -154,9 +158,9 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
   // Step 8: checkmate.
   if (check(ply, wtm)) {
     record_path(ply - 1, ply, 0);
-    if (ply == 2) search_output(wtm, 16382, 0);
+    if (ply == 2) search_output(wtm, mate_in_one, 0);
     if (ply <= trace_level) print(0, "search() checkmate!  ply=%d\n", ply);
-    return ply - 16384;
+    return ply - mate_score;
   }
   // Step 9: stalemate, scored against the searching side.
   int v = wtm == root_wtm ? -30 : 30;

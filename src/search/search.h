@@ -4,44 +4,28 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "evaluate/evaluate.h"
 
 extern int null_move_depth;           // null-move reduction, 0 disables it; default 1
 extern int search_depth;              // fixed depth limit, 0 none; default 0
 extern int selective_search_depth;    // plies of extension search below the horizon; default 4
 extern int nodes_between_time_checks; // nodes between clock and keyboard polls; default 1000
 extern int nodes_per_second;          // measured speed of the last search; default 1000
-extern int opening;                   // game phase of the current search; default 0
-extern int middle_game;               // game phase of the current search; default 0
-extern int end_game;                  // game phase of the current search; default 0
 extern int trace_level;               // nodes at ply <= this print trace lines; default 0
 extern int noise_level;               // nodes before any search output; default 500
-extern long long evaluations;         // calls of evaluate in the current search
-extern long long pawn_hashes;         // pawn hash table hits in the current search
-extern long long king_hashes;         // king hash table hits in the current search
-extern long long king_probes;         // king hash table probes in the current search
 
 // Hash tables: sizes in entries, their base-2 logarithms and index masks.
 extern int hash_table_size;           // entries per transposition table; default 16384
 extern int log_hash_table_size;       // default 14
-extern int pawn_hash_table_size;      // default 4096
-extern int log_pawn_hash_table_size;  // default 12
-extern int king_hash_table_size;      // default 4096
-extern int log_king_hash_table_size;  // default 12
 extern BITBOARD hash_mask;            // hash_table_size - 1
-extern BITBOARD pawn_hash_mask;       // pawn_hash_table_size - 1
-extern BITBOARD king_hash_mask;       // king_hash_table_size - 1
 extern uint64_t *trans_ref_w;         // white-to-move score table, or null
 extern uint64_t *trans_ref_b;         // black-to-move score table, or null
 extern uint64_t *trans_ref_x;         // shared move and depth table, or null
-extern uint64_t *pawn_hash_table;     // pawn structure scores, or null
-extern uint32_t *pawn_hash_table_x;   // pawn file sets, or null
-extern uint64_t *king_hash_table;     // king safety scores, or null
 
 // data.cpp
 void allocate_hash_tables();
 void release_hash_tables();
 
-constexpr int max_ply = 129;           // per-ply arrays cover plies 0..128
 constexpr int move_list_size = 5000;
 
 // A line of moves from the root: path[1..length].
@@ -51,11 +35,9 @@ struct PATH {
   int path[max_ply];  // the moves, path[1] first
 };
 
-extern int root_wtm;                        // side to move at the root of the current search
 extern int move_list[move_list_size];       // the move lists of all plies, one stack
 extern int *first[max_ply];                 // start of each ply's moves in move_list
 extern int *last[max_ply];                  // end (exclusive) of each ply's moves
-extern int current_move[max_ply];           // the move being searched at each ply
 extern int current_phase[max_ply];          // selection stage of current_move
 extern int hash_moves[max_ply];             // best move from the table at each ply, 0 if none
 extern int in_check[max_ply];               // 1 when the side to move at that ply is in check
@@ -100,7 +82,13 @@ void hash_resize(int log_size);
 void hash_resize_king(int log_size);
 void hash_resize_pawn(int log_size);
 
-// lookup.cpp
+// lookup.cpp. What a probe of the table tells the node (the trace prints the number).
+enum lookup_result {
+  lookup_search = 0, // search the node
+  lookup_exact = 1,  // an exact score, in *alpha (or beta when it reaches beta)
+  lookup_upper = 2,  // an upper bound at or below alpha: the node fails low
+  lookup_lower = 3,  // a lower bound at or above beta: the node fails high
+};
 uint64_t probe_key(int ply);
 int probe_step(uint64_t key);
 int lookup(int ply, int depth, int wtm, int *alpha, int alpha_in, int beta);
@@ -144,6 +132,7 @@ struct NEXT_MOVE {
 
 extern NEXT_MOVE next_status[max_ply]; // selector state of each ply
 extern int sort_value[node_list_size]; // ordering keys of the list being sorted
+constexpr int bottom_key = -illegal_score; // a key below every exchange value
 extern int moves_dropped;              // moves left out because a list was full
 
 // next.cpp: the main selector, and the steps the selectors share.
@@ -185,9 +174,16 @@ extern int program_end_time;      // tenths: end of the program's own search
 extern long long search_node_limit; // nodes after which the search stops, 0 none
 extern int played_from_book;      // 1 when the last search's move came from the book
 
+// A front end's choice of root moves ("searchmoves"): the root list keeps only these, in its
+// own order; a count of 0 keeps every move.
+extern int root_moves_allowed[root_list_size];
+extern int root_moves_allowed_count;
+
 // iterate.cpp, root.cpp
 int iterate(int wtm);
 void root_move_list(int wtm);
+void print_root_moves(int wtm);
+void show_root_moves(int wtm);
 void search_output(int wtm, int value, int bound);
 
 // search.cpp
@@ -225,9 +221,3 @@ enum { frontier_moves = 0, frontier_decided = 1, frontier_in_check = 2 };
 int frontier_node(int *alpha, int beta, int wtm, int depth, int ply, int *result);
 int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band);
 
-// ponder.cpp, interupt.cpp
-extern int word_waiting; // 1 when input holds a word that stopped the ponder search
-int ponder(int wtm);
-int check_input();
-int input_can_interrupt();
-void interrupt();

@@ -73,9 +73,9 @@ void store_best(int ply, int depth, int wtm, int value, int alpha_in, int beta) 
   uint32_t info = info_half(at, wtm);
   if (match && stored_depth(info) > d && stored_kind(info) == exact_score) return;
   int stored = value;
-  if (value >= 16284)
+  if (value >= mate_threshold)
     stored = value + (ply - 1);
-  else if (value <= -16284)
+  else if (value <= -mate_threshold)
     stored = value - (ply - 1);
   int move = 0;
   if (value != alpha_in && principal_variation[ply].length >= ply)
@@ -98,9 +98,9 @@ void store_refutation(int ply, int depth, int wtm, int beta) {
     return;
   int move = moved_piece(current_move[ply]) == null_piece ? 0 : current_move[ply];
   int stored = beta;
-  if (beta >= 16284)
+  if (beta >= mate_threshold)
     stored = beta + (ply - 1);
-  else if (beta <= -16284)
+  else if (beta <= -mate_threshold)
     stored = beta - (ply - 1);
   write_entry(at, key, wtm, stored, move, lower_bound, d);
 }

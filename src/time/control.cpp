@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/ui.h"
+#include "board/game.h"
+#include "io/output.h"
 
 namespace {
 

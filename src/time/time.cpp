@@ -6,7 +6,9 @@
 #include <ctime>
 
 #include "search/search.h"
-#include "ui/ui.h"
+#include "board/picture.h"
+#include "io/output.h"
+#include "board/game.h"
 
 int time_type = 1;
 int time_type_next = -1;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int mate_value = 16384;  // the score of mate at the root, less the plies to it
+constexpr int mate_value = mate_score;  // the score of mate at the root, less the plies to it
 constexpr int mate_band = 100;     // scores this close to mate_value are mates
 constexpr int line_ply = 129;      // the move-text records, free while a line is checked
 constexpr int hashfull_sample = 1000; // table entries looked at for hashfull

@@ -3,9 +3,9 @@
 
 const char *version = "2g";
 int ics = 0;
-int whisper = 0;
 int kibitz = 0;
 int log_id = 1;
+int game_files_new = 0;
 const char *audible_alarm = "\a";
 int ansi = 0;
 int do_ponder = 1;
@@ -14,6 +14,3 @@ FILE *history_file = nullptr;
 char input[200];
 int opponent_start_time = 0;
 int opponent_end_time = 0;
-char whisper_text[504];
-int whisper_value = 0;
-int whisper_depth = 0;

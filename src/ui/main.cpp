@@ -11,12 +11,14 @@
 #include "search/search.h"
 #include "time/time.h"
 #include "uci/uci.h"
+#include "xboard/xboard.h"
 
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
 void initialize(int continuing) {
-  // Step 1: tables, each using only those built before it.
+  // Step 1: tables, each using only those built before it; the console reports the search.
   initialize_tables();
+  install_console_reports();
 
   // Step 2: the start position, the first entry of the repetition list.
   initialize_chess_board(&position[0]);
@@ -100,15 +102,15 @@ static int parse_opponent_move() {
 
 // Prints the mate announcements for the program's score.
 static void announce(int score) {
-  if (score >= 16285 && score <= 16381) {
-    int n = (16384 - score) / 2;
+  if (score > mate_threshold && score <= mate_score - 3) {
+    int n = (mate_score - score) / 2;
     print(1, "\nQuorel will mate in %d moves.\n\n", n);
     if (kibitz)
       printf("kibitz Quorel will mate in %d moves.\n\n", n);
     else if (whisper)
       printf("whisper Quorel will mate in %d moves.\n\n", n);
-  } else if (score >= -16382 && score <= -16285) {
-    int n = (score + 16384) / 2;
+  } else if (score >= -mate_in_one && score < -mate_threshold) {
+    int n = (score + mate_score) / 2;
     print(1, "\nQuorel will be mated in %d moves.\n\n", n);
     if (whisper) printf("whisper Quorel will be mated in %d moves.\n\n", n);
   }
@@ -253,7 +255,7 @@ void main_loop() {
         score = iterate(wtm);
       }
       thinking = 0;
-      if (score == -16383) {
+      if (score == mated_at_root) {
         // Step 12: the program has no move: nothing is played, and the side to move stays.
         announce_mate();
         if (ics) print(0, "%s\n", mate_result(wtm));
@@ -299,6 +301,7 @@ int main(int argc, char **argv) {
   int status = command_line_request(argc, argv);
   if (status >= 0) return status;
   if (uci_requested(argc, argv)) return uci_main(argc, argv);
+  if (xboard_requested(argc, argv)) xboard_start(argc, argv);
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
   command_line_words = 1;
   initialize(continuing);

@@ -19,9 +19,6 @@
 
 namespace {
 
-// Each half-move has a record of ten characters in the game file.
-constexpr int record_size = 10;
-
 // File names given to "savegame" and "read": at most 255 characters. A longer name is refused
 // rather than cut, since a cut name may be that of another file.
 constexpr int name_size = 256;
@@ -653,12 +650,7 @@ int review_game(int from_word) {
     if (!strcmp(answer, "y")) {
       // The moves of the side to move: in this position the other side's moves could take a
       // king in check.
-      int saved_trace_level = trace_level;
-      trace_level = 1;
-      position[1] = position[0];
-      first[0] = last[0] = first[1] = move_list;
-      root_move_list(wtm);
-      trace_level = saved_trace_level;
+      show_root_moves(wtm);
     }
   }
   fflush(stdout);

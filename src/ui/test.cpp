@@ -74,7 +74,7 @@ bool solved(const solution_list &list) {
   int value = iterate(wtm);
   thinking = 0;
   // Without a legal move there is no move played; the line left from before means nothing.
-  int played = value == -16383 ? 0 : principal_variation[1].path[1];
+  int played = value == mated_at_root ? 0 : principal_variation[1].path[1];
   bool found = false;
   for (int i = 0; i < list.count; i++)
     found = found || (played && same_move(played, list.moves[i]));

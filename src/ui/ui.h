@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "board/picture.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "notation/notation.h"
 #include "search/engine.h"
 
 // Configuration and game state kept by the user interface.
@@ -14,6 +16,7 @@ extern int ics;                   // ICS mode: coordinate moves, "%d. %s" lines;
 extern int whisper;               // 1: whisper a search summary, 2+: also the variation; default 0
 extern int kibitz;                // print mate announcements as kibitz lines; default 0
 extern int log_id;                // number of the current log.N and game.N; default 1
+extern int game_files_new;        // 1 when this run created log.N and game.N (not continued)
 extern const char *audible_alarm; // printed just before the program's move: BEL or ""
 extern int ansi;                  // ANSI highlighting; default 0
 extern int do_ponder;             // think on the opponent's time; default 1
@@ -29,13 +32,6 @@ extern int opponent_end_time;     // wall clock when the opponent's move arrived
 // display.cpp
 const char *normal();
 const char *reverse();
-const char *display_evaluation(int score);
-const char *display_time(unsigned int tenths);
-void display_chess_board(FILE *stream, const position_entry &record);
-void display_bit_board(BITBOARD set);
-void display_2_bit_boards(BITBOARD good, BITBOARD bad);
-void display_piece_boards(const int *white, const int *black);
-void display_chess_move(const char *caption, int move);
 
 // usage.cpp
 int command_line_request(int argc, char **argv);
@@ -43,18 +39,27 @@ int command_line_request(int argc, char **argv);
 // report.cpp: the console as the search's front end.
 void install_console_reports();
 
+// ponder.cpp, interupt.cpp: thinking on the opponent's time, input typed during a search.
+extern int word_waiting; // 1 when input holds a word that stopped the ponder search
+extern void (*search_input_hook)(); // a front end's reader of input during a search, or null
+int ponder(int wtm);
+int check_input();
+int input_can_interrupt();
+void interrupt();
+
 // main.cpp (start-up)
 void initialize(int continuing);
 
 // main.cpp (the game loop lives beside program entry)
 void main_loop();
 
-// utility.cpp
+// utility.cpp. Each half-move has a record of record_size characters in the game file: the
+// move text right-aligned ("%10s"); a blank follows the last record.
+constexpr int record_size = 10;
 int free_log_id(int from);
 int last_log_id();
 int open_game_files(int id, int continuing);
 int game_file_named(const char *name);
-void initialize_tables();
 int parse_int(const char *text);
 [[noreturn]] void end_program();
 void write_game_record(int half_move, const char *text);
@@ -66,18 +71,16 @@ int option_from(FILE *source, const char *text);
 int option_match(const char *name, const char *word);
 int option_get(int from_word, const char *word, char *value, int size);
 
+// book_command.cpp
+void book_up();
+
+// evaluation.cpp
+void display_evaluation_terms(int with_piece_line);
+void display_score_breakdown();
+void display_piece_tables(const char *kind);
+
 // help.cpp
 void help(int from_word, const char *word);
-
-// input.cpp
-int piece_letter_code(char c);
-int input_move(const char *text, int ply, int wtm, int silent);
-int input_move_ics(const char *text, int ply, int wtm, int silent);
-int looks_like_move(const char *text);
-
-// output.cpp
-const char *output_move(int move, int ply, int wtm);
-const char *output_move_ics(int move, int ply, int wtm);
 
 // setboard.cpp
 int set_board();

@@ -81,25 +81,13 @@ int open_game_files(int id, int continuing) {
     history_file = fopen(game_name, "w+");
   }
   log_id = id;
+  game_files_new = !continuing;
   return log_file && history_file;
 }
 
 // Tells whether name is the game file or the log being written, by whatever name.
 int game_file_named(const char *name) {
   return same_file(history_file, name) || same_file(log_file, name);
-}
-
-// Builds every precomputed table in start-up order, each from those built before it, and makes
-// the console the search's front end.
-void initialize_tables() {
-  initialize_zero_masks();
-  initialize_population_count();
-  initialize_masks();
-  initialize_random_hash();
-  initialize_attack_boards();
-  initialize_pawn_masks();
-  initialize_piece_masks();
-  install_console_reports();
 }
 
 // Converts the leading decimal number of text, stopping at the first non-digit (so that a
@@ -138,7 +126,7 @@ void write_game_record(int half_move, const char *text) {
   long offset = game_record_offset(half_move);
   if (!history_file || offset < 0) return;
   fseek(history_file, offset, SEEK_SET);
-  fprintf(history_file, "%10s ", text);
+  fprintf(history_file, "%*s ", record_size, text);
   fflush(history_file);
 }
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
+
 // Scores as the search gives them: mate_value less the plies to the mate, and anything beyond
 // xboard_mate_bound is a mate score.
-constexpr int mate_value = 16384;
-constexpr int xboard_mate_bound = 16284;
+constexpr int mate_value = mate_score;
+constexpr int xboard_mate_bound = mate_threshold;
 
 // A "level" time control: moves per control (0: the whole game), base time and increment.
 struct xboard_level {
@@ -25,6 +27,8 @@ int protocol_score(int score);
 void print_features(const char *version);
 
 // session.cpp
+bool xboard_requested(int argc, char **argv);
+[[noreturn]] void xboard_start(int argc, char **argv);
 [[noreturn]] void xboard_main();
 
 // game.cpp

@@ -18,7 +18,7 @@
 #include "search/engine.h"
 #include "search/report.h"
 #include "support/tables.h"
-#include "ui/ui.h" // move text
+#include "notation/notation.h"
 
 namespace {
 

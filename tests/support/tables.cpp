@@ -13,6 +13,7 @@ void build_tables() {
   if (built) return;
   built = true;
   initialize_tables();
+  install_console_reports();
 }
 
 int set_position_from_fen(int ply, const std::string &fen) {

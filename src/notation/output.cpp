@@ -1,5 +1,5 @@
 // output.cpp: move text out, the shortest algebraic form that names the move, and coordinates.
-#include "ui/ui.h"
+#include "notation/notation.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,7 +28,7 @@ const char *output_move(int move, int ply, int wtm) {
   int piece = moved_piece(move), from = from_square(move), to = to_square(move);
   if (piece == null_piece) return strcpy(text_move, "null");
   if (piece == king && (from - to == 2 || to - from == 2))
-    return strcpy(text_move, (to == 2 || to == 58) ? "o-o-o" : "o-o");
+    return strcpy(text_move, (to == c1 || to == c8) ? "o-o-o" : "o-o");
 
   // The parts: P piece letter, f r the from-square, x, s the to-square, d its file alone and t
   // the promotion and check suffix.

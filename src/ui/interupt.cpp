@@ -1,12 +1,11 @@
 // interupt.cpp: input that arrives while the program searches or ponders.
-#include "search/search.h"
-
 #include "ui/ui.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "io/input.h"
+#include "search/search.h"
 #include "time/time.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // input.cpp: move text in, algebraic and coordinate, judged against the generated moves.
-#include "ui/ui.h"
+#include "notation/notation.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "board/board.h"
+#include "io/output.h"
 #include "make/make.h"
 #include "movegen/movegen.h"
 

@@ -1,10 +1,9 @@
 // ponder.cpp: thinking on the opponent's time about the reply to the predicted move.
-#include "search/search.h"
-
 #include "ui/ui.h"
 
 #include "make/make.h"
 #include "movegen/movegen.h"
+#include "search/search.h"
 #include "time/time.h"
 
 // Searches the program's reply to the predicted move while the opponent thinks. Returns 1
@@ -14,9 +13,9 @@ int ponder(int wtm) {
   ponder_completed = 0;
   if (!input_can_interrupt()) return 0;
   if (!ponder_move) {
-    int alpha = -16384;
+    int alpha = -mate_score;
     current_move[0] = 0;
-    lookup(0, 0, wtm, &alpha, alpha, 16384);
+    lookup(0, 0, wtm, &alpha, alpha, mate_score);
     if (hash_moves[0] && legal_move(0, wtm, hash_moves[0])) {
       make_move(0, hash_moves[0], wtm);
       if (!check(1, wtm)) ponder_move = hash_moves[0];
