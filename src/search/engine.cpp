@@ -52,24 +52,10 @@ int engine_set_position(const char *fen) {
   wtm = side;
   ponder_move = 0;
   // The move number is the sixth field when there is one.
-  move_number = 1;
-  const char *p = fen;
-  for (int field = 0; field < 5 && *p; field++) {
-    while (*p && *p != ' ') p++;
-    while (*p == ' ') p++;
-  }
-  if (*p >= '1' && *p <= '9') {
-    long number = 0;
-    while (*p >= '0' && *p <= '9' && number < 100000) number = number * 10 + (*p++ - '0');
-    move_number = static_cast<int>(number);
-  }
-  // The repetition list restarts; with black to move a placeholder keeps its parity.
-  if (wtm) {
-    last_irreversible_move = -1;
-  } else {
-    last_irreversible_move = 0;
-    repetition_list[0] = 0;
-  }
+  int halfmove_clock = 0;
+  if (!read_fen_counters(fen, &halfmove_clock, &move_number, &error)) move_number = 1;
+  // The repetition list restarts with this position.
+  restart_repetition_list(wtm);
   return side;
 }
 

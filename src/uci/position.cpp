@@ -65,32 +65,12 @@ bool set_from_fen(const std::vector<std::string> &fields, std::string *reason) {
   wtm = side;
   move_number = static_cast<int>(number);
   position[0].fifty_moves = static_cast<int>(halfmoves);
-  // The repetition list restarts; with black to move a placeholder keeps its parity.
-  if (wtm) {
-    last_irreversible_move = -1;
-  } else {
-    last_irreversible_move = 0;
-    repetition_list[0] = 0;
-  }
+  // The repetition list restarts with this position, which counts for repetitions too.
+  restart_repetition_list(wtm);
   return true;
 }
 
 } // namespace
-
-// Writes every legal move of side wtm in position[ply] into list (room for
-// max_moves_per_position moves) and returns how many; position[ply + 1] is overwritten.
-int legal_moves_of(int ply, int wtm, int *list) {
-  int pseudo[max_moves_per_position];
-  BITBOARD target = ~(wtm ? position[ply].w_occupied : position[ply].b_occupied);
-  int *end = generate_moves_to(ply, wtm, target, 1, pseudo);
-  int count = 0;
-  for (int *move = pseudo; move < end; move++) {
-    if (captured_piece(*move) == king) continue;
-    make_move(ply, *move, wtm);
-    if (!check(ply + 1, wtm)) list[count++] = *move;
-  }
-  return count;
-}
 
 // Returns the legal move of side wtm in position[ply] that a coordinate text names (e2e4,
 // e7e8q, castling as the king's move e1g1), or 0. Only the exact form is read: four
@@ -113,7 +93,7 @@ int parse_coordinate_move(const std::string &text, int ply, int wtm) {
   }
   position[work_ply] = position[ply];
   int moves[max_moves_per_position];
-  int count = legal_moves_of(work_ply, wtm, moves);
+  int count = generate_legal_moves(work_ply, wtm, moves);
   for (int i = 0; i < count; i++)
     if (from_square(moves[i]) == from && to_square(moves[i]) == to &&
         promote_piece(moves[i]) == promote)

@@ -38,7 +38,7 @@ std::vector<int> legal_prefix(const position_entry &root, int wtm, const int *mo
   int side = wtm;
   for (int i = 0; i < count; i++) {
     int legal[max_moves_per_position];
-    int n = legal_moves_of(line_ply, side, legal);
+    int n = generate_legal_moves(line_ply, side, legal);
     bool found = false;
     for (int k = 0; k < n && !found; k++) found = same_move(legal[k], moves[i]);
     if (!found) break;

@@ -12,6 +12,7 @@
 
 #include "board/board.h"
 #include "book/book.h"
+#include "make/make.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "search/engine.h"
@@ -524,7 +525,7 @@ int uci_main(int argc, char **argv, bool answer_uci_first) {
   initialize_chess_board(&position[0]);
   wtm = 1;
   move_number = 1;
-  last_irreversible_move = -1;
+  restart_repetition_list(wtm);
   open_book_file();
   options_reset(book_file != nullptr);
   for (int i = 1; i < argc; i++) {

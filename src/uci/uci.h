@@ -65,7 +65,6 @@ const std::string &option_text(const char *name);
 int hash_log_size(long long megabytes);
 
 // position.cpp: the game position from "position" commands, and coordinate moves.
-int legal_moves_of(int ply, int wtm, int *list);
 int parse_coordinate_move(const std::string &text, int ply, int wtm);
 std::string coordinate_text(int move);
 bool set_game_position(const std::vector<uci_word> &words, size_t from, std::string *reason);

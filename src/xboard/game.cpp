@@ -69,7 +69,7 @@ void game_new() {
   initialize_chess_board(&position[0]);
   wtm = 1;
   move_number = 1;
-  last_irreversible_move = -1;
+  restart_repetition_list(wtm);
   keep_as_start();
 }
 

@@ -460,8 +460,7 @@ void command_edit(const std::string &) {
     return;
   }
   position[0] = record;
-  last_irreversible_move = wtm ? -1 : 0;
-  repetition_list[0] = 0;
+  restart_repetition_list(wtm);
   game_start_here();
   reset_limits();
   state.game_over = false;

@@ -17,6 +17,7 @@
 #include "movegen/movegen.h"
 #include "search/engine.h"
 #include "search/report.h"
+#include "search/search.h"
 #include "support/tables.h"
 #include "notation/notation.h"
 
@@ -97,6 +98,26 @@ TEST_F(Engine, PositionsAndMoves) {
   EXPECT_EQ(move_number, 42);
   EXPECT_EQ(engine_play(white_castles), 1);
   EXPECT_EQ(position[0].board[6], king);
+}
+
+// The position a front end sets counts for repetitions like every later one: when the knight and
+// the king go out and back, the search's draw test sees the set position again.
+TEST_F(Engine, TheSetPositionCountsForRepetitions) {
+  ASSERT_EQ(engine_set_position("4k3/8/8/8/8/8/8/1N2K3 w - - 0 1"), 1);
+  uint64_t start_key = position[0].hash_key;
+  for (const char *text : {"b1c3", "e8d8", "c3b1"}) {
+    int move = input_move_ics(text, 0, wtm, 1);
+    ASSERT_NE(move, 0) << text;
+    ASSERT_EQ(engine_play(move), 1) << text;
+  }
+  // Black's d8e8 would now bring back the set position.
+  position[1] = position[0];
+  int back = input_move_ics("d8e8", 1, 0, 1);
+  ASSERT_NE(back, 0);
+  make_move(1, back, 0);
+  ASSERT_EQ(position[2].hash_key, start_key);
+  current_move[1] = back;
+  EXPECT_EQ(draw_by_rule(2, 1), 1);
 }
 
 // A fixed-depth search reports each iteration's line through the hook, none on the console,
