@@ -76,12 +76,15 @@ int read_fen(int ply, const char *fen, const char **error) {
     return -1;
   }
   int white_men = 0, black_men = 0, white_kings = 0, black_kings = 0;
+  int white_pawns = 0, black_pawns = 0;
   for (int s = 0; s < 64; s++) {
     int piece = record.board[s];
     if (piece > 0) white_men++;
     if (piece < 0) black_men++;
     if (piece == king) white_kings++;
     if (piece == -king) black_kings++;
+    if (piece == pawn) white_pawns++;
+    if (piece == -pawn) black_pawns++;
     if ((piece == pawn || piece == -pawn) && (s < 8 || s > 55)) {
       *error = "a pawn stands on the first or the last rank";
       return -1;
@@ -93,6 +96,11 @@ int read_fen(int ply, const char *fen, const char **error) {
   }
   if (white_men > 16 || black_men > 16) {
     *error = "a side has more than sixteen men";
+    return -1;
+  }
+  // No game has more than eight pawns a side; setboard refuses such a board too.
+  if (white_pawns > 8 || black_pawns > 8) {
+    *error = "a side has more than eight pawns";
     return -1;
   }
 

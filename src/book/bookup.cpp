@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int max_word = 200;     // longest word read from a book text
-constexpr int max_file_name = 255; // longest text file name taken, as for savegame and read
+constexpr int max_file_name = 63; // longest text file name taken from the command line
 constexpr int room_per_ply = 512; // move_list room needed to generate one ply's moves
 constexpr char new_book_name[] = "book.bin.new";
 

@@ -14,6 +14,9 @@
 #include "io/output.h"
 #include "notation/notation.h"
 
+int root_moves_allowed[root_list_size];
+int root_moves_allowed_count = 0;
+
 namespace {
 
 constexpr int root_capacity = 300;  // root moves kept; chess positions have far fewer
@@ -106,6 +109,17 @@ void root_move_list(int wtm) {
     // The second key is compared even when pruning dropped its move, so a single legal move
     // among illegal ones is an easy move.
     if (scored > 1 && root_keys[0] > root_keys[1] + 80) easy_move = 1;
+  }
+  if (root_moves_allowed_count > 0) {
+    int kept = 0;
+    for (int i = 0; i < count; i++)
+      for (int k = 0; k < root_moves_allowed_count; k++)
+        if (same_move(root[i], root_moves_allowed[k])) {
+          root[kept++] = root[i];
+          break;
+        }
+    if (kept > 0) count = kept;
+    easy_move = 0;
   }
   last[1] = root + count;
   if (trace_level > 0) print_root_moves(wtm);

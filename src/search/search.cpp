@@ -28,7 +28,9 @@ int node_prologue() {
     if (search_node_limit && nodes_searched >= search_node_limit) time_abort = 1;
     if (time_abort) abort_search = 1;
     next_time_check = nodes_searched + nodes_between_time_checks;
-    if (search_node_limit && next_time_check > search_node_limit) next_time_check = search_node_limit;
+    // The check comes after the node that exceeds next_time_check: one before the limit.
+    if (search_node_limit && next_time_check >= search_node_limit)
+      next_time_check = search_node_limit - 1;
   }
   return abort_search;
 }

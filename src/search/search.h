@@ -174,6 +174,11 @@ extern int program_end_time;      // tenths: end of the program's own search
 extern long long search_node_limit; // nodes after which the search stops, 0 none
 extern int played_from_book;      // 1 when the last search's move came from the book
 
+// A front end's choice of root moves ("searchmoves"): the root list keeps only these, in its
+// own order; a count of 0 keeps every move.
+extern int root_moves_allowed[root_list_size];
+extern int root_moves_allowed_count;
+
 // iterate.cpp, root.cpp
 int iterate(int wtm);
 void root_move_list(int wtm);

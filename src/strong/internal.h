@@ -58,7 +58,6 @@ void clear_history_fully(); // the bench and the tests start from no history
 void reset_killers(int ply);
 
 // node.cpp: the searches below the root.
-extern int fifty[max_ply];         // half-moves since the last capture or pawn move, per ply
 extern int repetition_span[max_ply]; // plies back a repetition may be looked for
 extern int pv[max_ply][max_ply];   // best line found below each ply
 extern int pv_length[max_ply];
@@ -78,7 +77,7 @@ inline bool on(int t) { return (techniques & t) != 0; }
 void read_techniques();
 int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed);
 int quiesce(int alpha, int beta, int ply, int wtm);
-void set_game_history(); // reads the game's keys and half-move count for the root
+void set_game_history(); // reads the game's keys since its last irreversible move
 void after_move(int ply, int move); // sets the records of ply + 1 after move at ply
 bool poll(); // counts a node; polls the clock and the input when due; true to unwind
 void prepare_reductions();

@@ -13,7 +13,6 @@
 
 namespace strong {
 
-int fifty[max_ply];
 int repetition_span[max_ply];
 int pv[max_ply][max_ply];
 int pv_length[max_ply];
@@ -118,35 +117,40 @@ void set_game_history() {
       last_irreversible_move < repetition_list_size &&
       repetition_list[last_irreversible_move] == position[1].hash_key)
     game_last = last_irreversible_move;
+  // The game's positions before the root that a repetition may reach: the list's entries
+  // before the root's own, a leading placeholder left out.
   int count = 0;
   if (game_last > 0) count = repetition_list[0] == 0 ? game_last - 1 : game_last;
-  fifty[1] = repetition_span[1] = count;
+  repetition_span[1] = count;
   line_move[0] = 0;
 }
 
+// A null move, a capture, a pawn move or a change of castling rights ends the stretch of
+// positions a repetition may reach; the fifty-move count is the record's own.
 void after_move(int ply, int move) {
   if (moved_piece(move) == null_piece) {
-    fifty[ply + 1] = fifty[ply];
     repetition_span[ply + 1] = 0;
     return;
   }
   const position_entry &before = position[ply], &after = position[ply + 1];
   if (moved_piece(move) == pawn || captured_piece(move) || before.w_castle != after.w_castle ||
-      before.b_castle != after.b_castle) {
-    fifty[ply + 1] = repetition_span[ply + 1] = 0;
-  } else {
-    fifty[ply + 1] = fifty[ply] + 1;
+      before.b_castle != after.b_castle)
+    repetition_span[ply + 1] = 0;
+  else
     repetition_span[ply + 1] = repetition_span[ply] + 1;
-  }
 }
 
 bool poll() {
   nodes_searched++;
   if (nodes_searched >= next_time_check) {
-    next_time_check = nodes_searched + poll_interval;
     if (reports.poll) reports.poll();
+    // A front end's poll may ask for a shorter interval (nodes_between_time_checks).
+    next_time_check = nodes_searched + (nodes_between_time_checks < poll_interval
+                                            ? nodes_between_time_checks
+                                            : poll_interval);
     if (hard_limit_reached()) abort_search = 1;
     if (search_node_limit && nodes_searched >= search_node_limit) time_abort = abort_search = 1;
+    if (search_node_limit && next_time_check > search_node_limit) next_time_check = search_node_limit;
   }
   return abort_search;
 }
@@ -162,7 +166,8 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
 
   // Draws by repetition and by the fifty-move rule (a mate on the hundredth half-move stands).
   if (repeated(ply)) return draw_score(wtm);
-  if (fifty[ply] >= 100 && (!in_check || has_legal_move(ply, wtm))) return draw_score(wtm);
+  if (position[ply].fifty_moves >= 100 && (!in_check || has_legal_move(ply, wtm)))
+    return draw_score(wtm);
 
   // Mate-distance pruning: no line from here beats a mate already found nearer the root.
   if (alpha < ply - mate) alpha = ply - mate;

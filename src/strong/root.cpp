@@ -47,7 +47,8 @@ int best_line_length = 0;
 // run past the target up to a share of what is left, and starts no iteration past seven tenths
 // of the target (a third of that for an easy move).
 void set_limits() {
-  soft_limit = time_limit * 7 / 10;
+  // In 64 bits: an endless search's limit would overflow.
+  soft_limit = static_cast<int>(time_limit * 7LL / 10);
   long long cap = 10LL * tc_time_remaining / 3;
   long long hard = 3LL * time_limit;
   if (hard > cap) hard = cap;
@@ -67,14 +68,20 @@ int hard_limit_now() {
   if (search_time_limit || move_time_tenths) return time_limit > 1 ? time_limit - 1 : time_limit;
   return hard_limit;
 }
+// At a fixed time per move the soft limit is the hard one: neither an easy move nor a stable
+// best move shortens it, as for the classic search.
+bool fixed_time() { return search_time_limit && !move_time_tenths; }
 int soft_limit_now() {
-  int soft = move_time_tenths ? time_limit * 7 / 10
-             : search_time_limit ? hard_limit_now() : soft_limit;
+  if (fixed_time()) return hard_limit_now();
+  int soft = move_time_tenths ? static_cast<int>(time_limit * 7LL / 10) : soft_limit;
   if (easy_move) soft /= 3;
   return soft > 1 ? soft : 1;
 }
 
-int elapsed() { return get_time(time_type) - start_time; }
+int elapsed() {
+  int used = get_time(time_type) - start_time;
+  return used > 0 ? used : 0;
+}
 
 // Fills the whisper line from the best line.
 void set_whisper(int value, int wtm) {
@@ -140,6 +147,10 @@ int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
   for (int i = 0; i < root_count; i++) {
     int move = root_moves[i];
     long long before = nodes_searched;
+    if (nodes_searched + 1 > noise_level && reports.root_move) { // the root node counts
+      progress_report r = {iteration_depth, elapsed(), i + 1, root_count, move, wtm};
+      reports.root_move(r);
+    }
     make_move(1, move, wtm);
     after_move(1, move);
     line_move[1] = move;
@@ -226,6 +237,7 @@ int strong_iterate(int wtm) {
   poll_interval = nodes_between_time_checks < 4096 ? nodes_between_time_checks : 4096;
   if (poll_interval < 1) poll_interval = 1;
   next_time_check = poll_interval;
+  if (search_node_limit && next_time_check > search_node_limit) next_time_check = search_node_limit;
   root_count = static_cast<int>(last[1] - first[1]);
   if (root_count > root_list_size) root_count = root_list_size;
   for (int i = 0; i < root_count; i++) {
@@ -237,7 +249,7 @@ int strong_iterate(int wtm) {
   int value = 0, last_value = 0, previous_value = 0, stable = 0, completed = 0;
   double instability = 0;
   for (iteration_depth = 1; iteration_depth <= 64; iteration_depth++) {
-    int delta = 25, alpha = -infinity, beta = infinity;
+    int delta = 50, alpha = -infinity, beta = infinity;
     if (on(use_aspiration) && iteration_depth >= 5 && std::abs(last_value) < mate_bound) {
       alpha = last_value - delta;
       beta = last_value + delta;
@@ -285,6 +297,7 @@ int strong_iterate(int wtm) {
     if (iteration_depth > 1 && value < previous_value - 30) factor *= 1.3;
     previous_value = value;
     if (stable >= 6) factor *= 0.7;
+    if (fixed_time() && factor < 1) factor = 1;
     if (timed() && elapsed() >= soft_limit_now() * factor) break;
   }
   if (iteration_depth > 64) iteration_depth = 64;

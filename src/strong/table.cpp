@@ -5,6 +5,7 @@
 
 #include "strong/internal.h"
 #include "strong/strong.h"
+#include "ui/ui.h"
 
 namespace strong {
 
@@ -39,6 +40,7 @@ void table_new_search() {
   if (wanted != entries) {
     delete[] table;
     table = wanted ? new (std::nothrow) entry[wanted]() : nullptr;
+    if (wanted && !table) print(0, "not enough memory for the strong search's table.\n");
     entries = table ? wanted : 0;
     bucket_mask = entries ? (entries - 1) & ~static_cast<uint64_t>(bucket - 1) : 0;
   }
@@ -109,10 +111,19 @@ void table_store(uint64_t key, int ply, int depth, int score, int bound, int mov
 
 } // namespace strong
 
+// A table of the size the "hash" setting asks for is emptied; one of another size is released,
+// and the next strong search allocates it anew (a program that never runs the strong search
+// never holds its table).
 void strong_clear_table() {
-  strong::table_new_search(); // follows a "hash" change before clearing
-  if (strong::table) std::memset(static_cast<void *>(strong::table), 0,
-                                 strong::entries * sizeof(strong::entry));
+  using namespace strong;
+  uint64_t wanted = hash_table_size >= bucket ? static_cast<uint64_t>(hash_table_size) : 0;
+  if (table && entries == wanted) {
+    std::memset(static_cast<void *>(table), 0, entries * sizeof(entry));
+    return;
+  }
+  delete[] table;
+  table = nullptr;
+  entries = bucket_mask = 0;
 }
 
 int strong_table_usage() { return strong::table_usage(); }

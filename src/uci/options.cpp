@@ -7,8 +7,9 @@ namespace {
 
 std::vector<uci_option> options; // the table, in the order announced
 
-// Bytes of one transposition-table entry: a score word for each side and a shared info word.
-constexpr long long bytes_per_entry = 3 * 8;
+// Bytes of one transposition-table entry: a score word for each side and a shared info word
+// in the classic search's tables, and an entry of the strong search's table beside them.
+constexpr long long bytes_per_entry = 3 * 8 + 16;
 constexpr int largest_log_size = 26; // the largest table the "hash" command accepts
 
 const char *kind_name(option_kind kind) {
@@ -42,6 +43,7 @@ void options_reset(bool book_found) {
       {"Threads", option_kind::spin, "1", 1, 1, {}},
       {"UCI_AnalyseMode", option_kind::check, "false", 0, 0, {}},
       {"Log", option_kind::check, "false", 0, 0, {}},
+      {"Search", option_kind::combo, "strong", 0, 0, {"classic", "strong"}},
   };
 }
 

@@ -8,8 +8,6 @@
 #include "movegen/movegen.h"
 #include "ui/ui.h"
 
-int uci_halfmove_clock = 0;
-
 namespace {
 
 constexpr int work_ply = 129; // the move-text records: free whenever no move text is read
@@ -18,7 +16,7 @@ constexpr const char *start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 // Everything a "position" command changes, so that a refused one can put it all back.
 struct game_snapshot {
   position_entry record;
-  int wtm, move_number, last_irreversible_move, halfmove_clock, ponder_move;
+  int wtm, move_number, last_irreversible_move, ponder_move;
   uint64_t repetition_list[repetition_list_size];
 };
 
@@ -27,7 +25,6 @@ void save_game(game_snapshot *s) {
   s->wtm = wtm;
   s->move_number = move_number;
   s->last_irreversible_move = last_irreversible_move;
-  s->halfmove_clock = uci_halfmove_clock;
   s->ponder_move = ponder_move;
   std::memcpy(s->repetition_list, repetition_list, sizeof(repetition_list));
 }
@@ -37,7 +34,6 @@ void restore_game(const game_snapshot &s) {
   wtm = s.wtm;
   move_number = s.move_number;
   last_irreversible_move = s.last_irreversible_move;
-  uci_halfmove_clock = s.halfmove_clock;
   ponder_move = s.ponder_move;
   std::memcpy(repetition_list, s.repetition_list, sizeof(repetition_list));
 }
@@ -68,7 +64,7 @@ bool set_from_fen(const std::vector<std::string> &fields, std::string *reason) {
   }
   wtm = side;
   move_number = static_cast<int>(number);
-  uci_halfmove_clock = static_cast<int>(halfmoves);
+  position[0].fifty_moves = static_cast<int>(halfmoves);
   // The repetition list restarts; with black to move a placeholder keeps its parity.
   if (wtm) {
     last_irreversible_move = -1;
@@ -134,8 +130,8 @@ std::string coordinate_text(int move) {
 
 // Sets the game from the words of "position" after words[from]: "startpos" or "fen <fields>",
 // then optionally "moves" and coordinate moves, each made into the game with its repetition
-// history and half-move clock. Returns false with the reason when the FEN is bad or a move is
-// not legal; the game is then exactly as it was before the command.
+// history and half-move clock (the record's fifty_moves). Returns false with the reason when
+// the FEN is bad or a move is not legal; the game is then exactly as it was before the command.
 bool set_game_position(const std::vector<uci_word> &words, size_t from, std::string *reason) {
   static game_snapshot before;
   save_game(&before);
@@ -166,9 +162,7 @@ bool set_game_position(const std::vector<uci_word> &words, size_t from, std::str
         restore_game(before);
         return false;
       }
-      bool resets = moved_piece(move) == pawn || captured_piece(move);
       make_move_root(move, wtm);
-      uci_halfmove_clock = resets ? 0 : uci_halfmove_clock + 1;
       wtm = !wtm;
       if (wtm) move_number++;
     }

@@ -1,19 +1,25 @@
 // session.cpp: the UCI session: start-up, the command loop, and the answers to each command.
 #include "uci/uci.h"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "board/board.h"
-#include "io/input.h"
 #include "book/book.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "search/engine.h"
+#include "search/report.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/allot.h"
+#include "time/time.h"
 #include "ui/ui.h"
 
 namespace {
@@ -23,11 +29,9 @@ bool tables_ready = false; // the hash tables have the size the Hash option asks
 
 constexpr size_t longest_line = 1 << 20; // characters kept of one input line
 
-bool input_over = false; // the standard input has ended
-
 // Reads the next line of the standard input through the input layer, without its line end
-// (and a carriage return before it); a line longer than longest_line keeps its start. Returns
-// false, and notes the end of the input, when nothing is left.
+// (and a carriage return before it); a line longer than longest_line keeps its start. With
+// logging on, the log gets it. Returns false at the end of the input.
 bool read_protocol_line(std::string *line) {
   line->clear();
   bool any = false;
@@ -36,8 +40,11 @@ bool read_protocol_line(std::string *line) {
     if (c == '\n') break;
     if (line->size() < longest_line) line->push_back(static_cast<char>(c));
   }
-  if (!any) input_over = true;
   if (!line->empty() && line->back() == '\r') line->pop_back();
+  if (any && log_file) {
+    fprintf(log_file, "-> %s\n", line->c_str());
+    fflush(log_file);
+  }
   return any;
 }
 
@@ -72,13 +79,20 @@ void answer_uci() {
   send("uciok");
 }
 
-// Opens the book the BookFile option names, or closes it for an empty name.
+// Opens the book the BookFile option names (book.bin: the program's own search for it, also in
+// the installed data folder), or none for an empty name.
 void open_named_book() {
   if (book_file) fclose(book_file);
   book_file = nullptr;
+  book_file_size = 0;
   const std::string &name = option_text("BookFile");
   if (name.empty()) return;
-  book_file = fopen(name.c_str(), "rb");
+  if (name == "book.bin") {
+    open_book_file();
+  } else {
+    book_file = fopen(name.c_str(), "rb");
+    book_file_size = read_book_header(book_file);
+  }
   if (!book_file) notice("no book file " + name);
 }
 
@@ -128,6 +142,8 @@ void set_option(const std::string &line, const std::vector<uci_word> &words) {
     initialize_hash_tables();
   } else if (name == "BookFile") {
     open_named_book();
+  } else if (name == "Search") {
+    set_search_kind(value.c_str());
   } else if (name == "Log") {
     if (option_on("Log")) {
       start_log();
@@ -143,11 +159,334 @@ void set_option(const std::string &line, const std::vector<uci_word> &words) {
 void new_game() {
   ready_tables();
   initialize_hash_tables();
+  strong_reset();
   clear_history();
   last_mate_score = 0;
   ponder_move = 0;
   std::string reason;
   set_game_position(split_words("position startpos"), 1, &reason);
+}
+
+using steady = std::chrono::steady_clock;
+
+// The search in progress: what "go" asked for, its clock, and what has arrived meanwhile.
+struct running_search {
+  go_request go;               // the fields of the go command
+  steady::time_point started;  // when the search began
+  steady::time_point clocked;  // when its time began: the go, or the ponderhit
+  bool timed = false;          // the clock or movetime may stop it
+  bool fixed = false;          // movetime: the hard limit is the target
+  bool waiting = false;        // infinite or ponder: no bestmove before stop or ponderhit
+  move_allotment time{1, 1};   // its time, from clocked
+  bool stop = false;           // "stop" (or a command that ends the search) has arrived
+  bool ponder_hit = false;     // "ponderhit" has arrived
+  bool quit = false;           // "quit" or the end of the input
+  long long last_progress = -1; // ms of the last currmove line
+  std::string last_info;       // the last info line sent, not repeated
+  int depth = 0;               // the deepest iteration a line was reported from
+  int root_wtm = 1;            // the side to move at the root
+};
+
+running_search run;
+std::deque<std::string> pending; // commands that arrived during a search, for after it
+
+long long since(steady::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - t).count();
+}
+
+// Sets the time of the search from the go fields for the side to move, from now.
+void start_clock() {
+  run.clocked = steady::now();
+  const go_request &go = run.go;
+  long long overhead = option_number("Move Overhead");
+  run.timed = false;
+  if (go.infinite) return;
+  if (go.movetime >= 0) {
+    run.timed = run.fixed = true;
+    run.time = allot_fixed_time(go.movetime, overhead);
+  } else if (go.wtime >= 0 || go.btime >= 0) {
+    // A clock given for one side only leaves the other with nothing.
+    long long own = run.root_wtm ? go.wtime : go.btime;
+    long long increment = run.root_wtm ? go.winc : go.binc;
+    run.timed = true;
+    run.time = allot_move_time(own < 0 ? 0 : own, increment, go.movestogo, overhead);
+  }
+}
+
+// Tells whether the search has used its time: the hard limit, or the target when the search
+// is not in trouble. As at the console, a search whose score has dropped, or that has failed
+// low, may run on to twice its target, one in serious trouble to its hard limit.
+bool time_is_up() {
+  if (!run.timed || pondering) return false;
+  long long used = since(run.clocked);
+  if (used >= run.time.hard_ms) return true;
+  if (used < run.time.target_ms || run.fixed) return used >= run.time.target_ms;
+  bool dropping = root_value < last_search_value - 25 || failed_low;
+  if (!dropping) return true;
+  bool serious = root_value < last_search_value - 60 || failed_low;
+  if (used < 2 * run.time.target_ms) return false;
+  return !serious;
+}
+
+// The "score ... nodes ... pv ..." part of an info line for a line of moves from the root.
+std::string info_line(int depth, int value, int bound, const int *moves, int count,
+                      const position_entry &root = position[1]) {
+  long long ms = since(run.started);
+  long long nps = nodes_searched * 1000 / (ms > 0 ? ms : 1);
+  std::string line = "info depth " + std::to_string(depth) + " seldepth " +
+                     std::to_string(max_search_depth > depth ? max_search_depth : depth) +
+                     " score " + uci_score(value, bound) + " nodes " +
+                     std::to_string(nodes_searched) + " nps " + std::to_string(nps) +
+                     " hashfull " + std::to_string(search_kind == search_strong
+                                                       ? strong_table_usage()
+                                                       : hashfull_permille()) +
+                     " time " + std::to_string(ms);
+  std::vector<int> legal = legal_prefix(root, run.root_wtm, moves, count);
+  if (!legal.empty()) {
+    line += " pv";
+    for (int m : legal) {
+      line += ' ';
+      line += coordinate_text(m);
+    }
+  }
+  return line;
+}
+
+// Sends an info line unless it repeats the last one.
+void send_info(const std::string &line) {
+  if (line == run.last_info) return;
+  run.last_info = line;
+  send(line);
+}
+
+// The search's lines: a new best line or a finished iteration with its moves, a fail high as
+// a lower bound and a fail low as an upper bound on the root move concerned.
+void uci_search_line(const line_report &r) {
+  if (r.depth > run.depth) run.depth = r.depth;
+  if (r.kind == line_best || r.kind == line_iteration) {
+    if (r.line && r.shown > 0) send_info(info_line(r.depth, r.score, 0, r.line->path + 1, r.shown));
+    // No new iteration past the target (the classic search's rule), or past seven tenths of
+    // it for the strong search, whose iterations would not finish in time (its own rule).
+    long long share = search_kind == search_strong ? 7 : 10;
+    if (r.kind == line_iteration && run.timed && !run.fixed && !pondering &&
+        since(run.clocked) * 10 >= run.time.target_ms * share)
+      engine_stop();
+  } else if (r.move) {
+    send_info(info_line(r.depth, r.score, r.kind == line_fail_high ? 1 : -1, &r.move, 1));
+  }
+}
+
+// The root move being searched, at most four times a second and not in the first second.
+void uci_root_move(const progress_report &r) {
+  long long ms = since(run.started);
+  if (ms < 1000 || (run.last_progress >= 0 && ms - run.last_progress < 250)) return;
+  run.last_progress = ms;
+  send("info depth " + std::to_string(r.depth) + " currmove " + coordinate_text(r.move) +
+       " currmovenumber " + std::to_string(r.number));
+}
+
+// A book move.
+void uci_book_move(const book_report &r) {
+  notice("book move " + coordinate_text(r.line->path[1]));
+}
+
+// The engine's messages in words: shown as notices in debug mode only.
+void uci_message(int, const char *text) {
+  if (!debug_mode) return;
+  std::string t = text;
+  size_t start = 0;
+  while (start < t.size()) {
+    size_t end = t.find('\n', start);
+    if (end == std::string::npos) end = t.size();
+    std::string part = t.substr(start, end - start);
+    if (part.find_first_not_of(" \t\r") != std::string::npos) notice(part);
+    start = end + 1;
+  }
+}
+
+// Handles a line that arrives during a search: isready, stop, ponderhit, quit and debug act at
+// once; any other command waits for the end of the search, and so does everything after it,
+// so that the order of the commands is kept. A command that changes the game ends a search
+// that would otherwise wait for "stop" (infinite, ponder).
+void line_during_search(const std::string &line) {
+  if (!pending.empty()) {
+    pending.push_back(line);
+    return;
+  }
+  std::vector<uci_word> words = split_words(line);
+  static const char *kept[] = {"uci", "setoption", "register", "ucinewgame", "position", "go"};
+  for (size_t first = 0; first < words.size(); first++) {
+    const std::string &w = words[first].text;
+    if (w == "isready") {
+      send("readyok");
+      return;
+    }
+    if (w == "stop") {
+      run.stop = true;
+      engine_stop();
+      return;
+    }
+    if (w == "ponderhit") {
+      if (run.go.ponder && !run.ponder_hit) {
+        run.ponder_hit = true;
+        start_clock();
+        engine_ponder_hit();
+      }
+      return;
+    }
+    if (w == "quit") {
+      run.quit = true;
+      engine_stop();
+      return;
+    }
+    if (w == "debug") {
+      if (first + 1 < words.size()) debug_mode = words[first + 1].text == "on";
+      return;
+    }
+    for (const char *k : kept) {
+      if (w == k) {
+        pending.push_back(line);
+        if (run.waiting && w != "uci" && w != "setoption" && w != "register") {
+          run.stop = true;
+          engine_stop();
+        }
+        return;
+      }
+    }
+  }
+}
+
+// The search's poll: the clock, then every whole line that has arrived.
+void uci_poll() {
+  // About a millisecond of nodes between polls.
+  int every = nodes_per_second / 1000;
+  nodes_between_time_checks = every < 256 ? 256 : every > 4096 ? 4096 : every;
+  if (time_is_up()) engine_stop();
+  while (!run.quit && input_ready()) {
+    std::string line;
+    if (!read_protocol_line(&line)) {
+      run.quit = true;
+      engine_stop();
+      return;
+    }
+    line_during_search(line);
+  }
+}
+
+// After a search that ended by itself while its go asked for "infinite" or "ponder": waits for
+// stop or ponderhit, answering what comes meanwhile.
+void wait_for_stop() {
+  while (!run.stop && !run.quit && !(run.go.ponder && run.ponder_hit)) {
+    std::string line;
+    if (!read_protocol_line(&line)) {
+      run.quit = true;
+      return;
+    }
+    line_during_search(line);
+  }
+}
+
+// Reads the searchmoves of a go: the legal ones become the root's only moves. Returns false
+// when moves were named and none of them is legal.
+bool restrict_root(const go_request &go) {
+  root_moves_allowed_count = 0;
+  for (const std::string &text : go.searchmoves) {
+    int move = parse_coordinate_move(text, 0, wtm);
+    if (!move) {
+      notice("searchmoves: " + text + " is not a legal move, left out");
+      continue;
+    }
+    if (root_moves_allowed_count < root_list_size) root_moves_allowed[root_moves_allowed_count++] = move;
+  }
+  return go.searchmoves.empty() || root_moves_allowed_count > 0;
+}
+
+// Answers "go": searches the game position within the fields and sends exactly one bestmove,
+// held back for infinite and ponder searches until stop or ponderhit.
+void go_command(const std::vector<uci_word> &words, size_t first) {
+  std::vector<std::string> notes;
+  run = running_search();
+  run.go = parse_go(words, first + 1, &notes);
+  for (const std::string &n : notes) notice(n);
+  ready_tables();
+  run.root_wtm = wtm;
+  run.started = steady::now();
+  run.waiting = run.go.infinite || run.go.ponder;
+  start_clock();
+  if (!restrict_root(run.go)) root_moves_allowed_count = 0;
+
+  search_limits limits;
+  limits.depth = run.go.depth;
+  if (run.go.mate > 0) {
+    int plies = 2 * run.go.mate - 1;
+    if (limits.depth == 0 || plies < limits.depth) limits.depth = plies < 64 ? plies : 64;
+  }
+  limits.nodes = run.go.nodes;
+  // A small node limit is checked from its start (the first check comes after this many nodes).
+  if (limits.nodes > 0 && limits.nodes < nodes_between_time_checks)
+    nodes_between_time_checks = static_cast<int>(limits.nodes > 1 ? limits.nodes - 1 : 1);
+  limits.infinite = !run.go.ponder; // the session's poll keeps the time, to the millisecond
+  limits.ponder = run.go.ponder;
+  // The book plays at once, outside analysis and when the root moves are not chosen.
+  FILE *book = book_file;
+  bool analysis = option_on("UCI_AnalyseMode") || run.go.infinite;
+  if (!option_on("OwnBook") || analysis || root_moves_allowed_count > 0) book_file = nullptr;
+  search_result result = engine_search(limits);
+  book_file = book;
+  root_moves_allowed_count = 0;
+  if (run.waiting && !run.quit) wait_for_stop();
+
+  if (!result.move) {
+    send(std::string("info depth 0 score ") + (result.checkmated ? "mate 0" : "cp 0"));
+    send("bestmove 0000");
+    return;
+  }
+  int line[2] = {result.move, result.reply};
+  run.last_info.clear();
+  if (!result.from_book)
+    send_info(info_line(run.depth > 0 ? run.depth : 1, result.score, 0, line,
+                        result.reply ? 2 : 1, position[0]));
+  std::string best = "bestmove " + coordinate_text(result.move);
+  if (result.reply) best += " ponder " + coordinate_text(result.reply);
+  send(best);
+}
+
+// Handles one command line outside a search. Returns false for "quit".
+bool handle_line(const std::string &line) {
+  std::vector<uci_word> words = split_words(line);
+  // Unknown words before a command are skipped, as the protocol asks ("joho debug on").
+  static const char *commands[] = {"uci",        "debug",    "isready", "setoption",
+                                   "register",   "ucinewgame", "position", "go",
+                                   "stop",       "ponderhit", "quit"};
+  size_t first = 0;
+  auto known = [&](const std::string &w) {
+    for (const char *c : commands)
+      if (w == c) return true;
+    return false;
+  };
+  while (first < words.size() && !known(words[first].text)) first++;
+  if (first == words.size()) return true;
+  const std::string &command = words[first].text;
+  if (command == "quit") return false;
+  if (command == "uci") {
+    answer_uci();
+  } else if (command == "debug") {
+    if (first + 1 < words.size()) debug_mode = words[first + 1].text == "on";
+  } else if (command == "isready") {
+    ready_tables();
+    send("readyok");
+  } else if (command == "setoption") {
+    set_option(line, words);
+  } else if (command == "ucinewgame") {
+    new_game();
+  } else if (command == "position") {
+    std::string reason;
+    if (!set_game_position(words, first + 1, &reason)) notice(reason);
+  } else if (command == "go") {
+    go_command(words, first);
+    if (run.quit) return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -163,19 +502,30 @@ bool uci_requested(int argc, char **argv) {
   return input_peek_word(word, sizeof(word), 300) && std::strcmp(word, "uci") == 0;
 }
 
-// Runs the program in UCI mode to the end of the input or "quit"; returns the exit status.
+// Runs the program in UCI mode to the end of the input or "quit"; returns the exit status. The
+// console's "uci" command, which has taken the word already, asks for its answer first.
 // Nothing is written before the GUI speaks, and no files are made unless logging is asked for
 // (the Log option, or "log" on the command line).
-int uci_main(int argc, char **argv) {
+int uci_main(int argc, char **argv, bool answer_uci_first) {
+  initialize_tables();
   verbosity_level = -1; // the console's texts are not part of the protocol
   ansi = 0;
   audible_alarm = "";
-  initialize_tables();
+  do_ponder = 0;
+  reports = report_hooks{};
+  reports.search_line = uci_search_line;
+  reports.root_move = uci_root_move;
+  reports.book_move = uci_book_move;
+  reports.poll = uci_poll;
+  set_message_hook(uci_message);
+  set_search_kind("strong");
+  // The session keeps the time; the engine's own clock is set so far out that it never does.
+  tc_time_remaining = 1000000;
   initialize_chess_board(&position[0]);
   wtm = 1;
   move_number = 1;
   last_irreversible_move = -1;
-  book_file = fopen("book.bin", "rb");
+  open_book_file();
   options_reset(book_file != nullptr);
   for (int i = 1; i < argc; i++) {
     if (std::strcmp(argv[i], "log") == 0) {
@@ -183,50 +533,19 @@ int uci_main(int argc, char **argv) {
       start_log();
     }
   }
-  std::string line;
-  while (read_protocol_line(&line)) {
-    if (log_file) {
-      fprintf(log_file, "-> %s\n", line.c_str());
-      fflush(log_file);
+  if (answer_uci_first) pending.push_back("uci");
+  while (true) {
+    std::string line;
+    if (!pending.empty()) {
+      line = pending.front();
+      pending.pop_front();
+    } else if (!read_protocol_line(&line)) {
+      break;
     }
-    std::vector<uci_word> words = split_words(line);
-    if (words.empty()) continue;
-    // Unknown words before a command are skipped, as the protocol asks ("joho debug on").
-    size_t first = 0;
-    static const char *commands[] = {"uci",      "debug",    "isready", "setoption",
-                                     "register", "ucinewgame", "position", "go",
-                                     "stop",     "ponderhit", "quit"};
-    auto known = [&](const std::string &w) {
-      for (const char *c : commands)
-        if (w == c) return true;
-      return false;
-    };
-    while (first < words.size() && !known(words[first].text)) first++;
-    if (first == words.size()) continue;
-    const std::string &command = words[first].text;
-    if (command == "quit") break;
-    if (command == "uci") {
-      answer_uci();
-    } else if (command == "debug") {
-      if (first + 1 < words.size()) debug_mode = words[first + 1].text == "on";
-    } else if (command == "isready") {
-      ready_tables();
-      send("readyok");
-    } else if (command == "setoption") {
-      set_option(line, words);
-    } else if (command == "ucinewgame") {
-      new_game();
-    } else if (command == "position") {
-      std::string reason;
-      if (!set_game_position(words, first + 1, &reason)) notice(reason);
-    } else if (command == "go") {
-      std::vector<std::string> notes;
-      go_request go = parse_go(words, first + 1, &notes);
-      for (const std::string &n : notes) notice(n);
-      (void)go;
-      send("bestmove 0000");
-    }
+    if (!handle_line(line)) break;
   }
+  if (book_file) fclose(book_file);
+  book_file = nullptr;
   if (log_file) fclose(log_file);
   log_file = nullptr;
   return 0;

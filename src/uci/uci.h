@@ -69,7 +69,6 @@ int legal_moves_of(int ply, int wtm, int *list);
 int parse_coordinate_move(const std::string &text, int ply, int wtm);
 std::string coordinate_text(int move);
 bool set_game_position(const std::vector<uci_word> &words, size_t from, std::string *reason);
-extern int uci_halfmove_clock; // half-moves since the last capture or pawn move in the game
 
 // report.cpp
 struct position_entry;
@@ -79,4 +78,4 @@ int hashfull_permille();
 
 // session.cpp
 bool uci_requested(int argc, char **argv);
-int uci_main(int argc, char **argv);
+int uci_main(int argc, char **argv, bool answer_uci_first = false);

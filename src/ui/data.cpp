@@ -5,6 +5,7 @@ const char *version = "2g";
 int ics = 0;
 int kibitz = 0;
 int log_id = 1;
+int game_files_new = 0;
 const char *audible_alarm = "\a";
 int ansi = 0;
 int do_ponder = 1;

@@ -2,6 +2,7 @@
 // command, change modes and end the program.
 #include "ui/commands.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "book/book.h"
@@ -68,12 +69,10 @@ int command_input(int from_word, const char *word) {
   return 1;
 }
 
-namespace {
-
-// Closes and removes the log and game file of this run when no move has been written to them:
-// a protocol run keeps none.
-void drop_unused_game_files() {
-  if (recorded_half_moves() == 0) {
+// Closes and removes the log and game file this run has created when no move has been written
+// to them: a protocol run keeps none.
+static void drop_unused_game_files() {
+  if (game_files_new && recorded_half_moves() == 0) {
     if (log_file) fclose(log_file);
     if (history_file) fclose(history_file);
     log_file = history_file = nullptr;
@@ -84,8 +83,6 @@ void drop_unused_game_files() {
     remove(name);
   }
 }
-
-} // namespace
 
 // Leaves the console for the xboard protocol. From the command line too, the rest of the run
 // reads the protocol from the standard input.
@@ -100,7 +97,8 @@ int command_xboard(int, const char *) {
 int command_uci(int, const char *) {
   drop_unused_game_files();
   command_line_words = 0;
-  exit(uci_main(0, nullptr));
+  printf("\n");
+  exit(uci_main(0, nullptr, true));
 }
 
 // Runs the test suite in the file named.

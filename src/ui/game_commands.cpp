@@ -62,7 +62,7 @@ int command_force(int from_word, const char *word) {
 // Starts a new game with new log and game files numbered with the next free number; the
 // program answers moves again (a GUI sends "force" then "new").
 int command_new(int, const char *) {
-  end_game_records(recorded_half_moves());
+  finish_game_file();
   // The opponent's first move of the new game is timed from here.
   opponent_start_time = get_time(1);
   ponder_move = 0;

@@ -11,6 +11,7 @@
 #include "search/search.h"
 #include "time/time.h"
 #include "uci/uci.h"
+#include "xboard/xboard.h"
 
 // Builds the tables, sets up the start position, opens the book, the log and the game file,
 // and allocates the hash tables.
@@ -300,6 +301,7 @@ int main(int argc, char **argv) {
   int status = command_line_request(argc, argv);
   if (status >= 0) return status;
   if (uci_requested(argc, argv)) return uci_main(argc, argv);
+  if (xboard_requested(argc, argv)) xboard_start(argc, argv);
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;
   command_line_words = 1;
   initialize(continuing);

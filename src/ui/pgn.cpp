@@ -223,12 +223,18 @@ void write_pgn(FILE *out, const std::vector<std::pair<std::string, std::string>>
                const position_entry &start, int start_wtm, int start_move,
                const std::vector<int> &moves, const std::string &result) {
   for (const auto &t : tags) {
-    std::string value;
+    // Each tag as a reader takes it back: the name a PGN symbol (letters, digits, "_+#=:-"),
+    // the value without control characters (a line end or a zero byte would cut the tag).
+    std::string name, value;
+    for (char c : t.first)
+      if (isalnum(static_cast<unsigned char>(c)) || (c && strchr("_+#=:-", c))) name += c;
+    if (name.empty()) continue;
     for (char c : t.second) {
+      if (static_cast<unsigned char>(c) < ' ') continue;
       if (c == '"' || c == '\\') value += '\\';
       value += c;
     }
-    fprintf(out, "[%s \"%s\"]\n", t.first.c_str(), value.c_str());
+    fprintf(out, "[%s \"%s\"]\n", name.c_str(), value.c_str());
   }
   fprintf(out, "\n");
   // The moves are replayed in the move-text records, so that the game position is untouched.

@@ -62,6 +62,10 @@ struct game_start {
 // set_up is false the game starts from the usual start position.
 game_start set_up_start{};
 
+// False once a record of the game file has failed to replay: the file is then not cut at the
+// game's end, so that nothing of it is lost.
+bool records_replay = true;
+
 // A game set up in a position of its own has it in the game file's first set_up_size bytes as
 // "[FEN <fen>]" padded with blanks; its move records follow. A game file from the usual start
 // begins with the blank of its first record (or is empty), so old game files read as before.
@@ -136,6 +140,7 @@ int replay(int count, int silent) {
     int move = record_move(text, silent);
     if (!move) {
       printf("ERROR!  move %s is illegal\n", text);
+      records_replay = false;
       return 0;
     }
     play(move);
@@ -285,6 +290,7 @@ long game_record_offset(int half_move) {
 // before it go, as they are not of this game.
 void record_set_up_position(int halfmove_clock) {
   take_set_up(halfmove_clock);
+  records_replay = true;
   if (!history_file) return;
   char fen[128], head[2 * set_up_size + 128];
   position[129] = set_up_start.record;
@@ -295,10 +301,18 @@ void record_set_up_position(int halfmove_clock) {
   end_game_records(next_half_move());
 }
 
+// Cuts the game file where the game ends, as the program leaves the game: a line taken back,
+// kept meanwhile for "reset" to go forward along, must not come back when the game is
+// continued. A file with a record that did not replay is left whole.
+void finish_game_file() {
+  if (records_replay) end_game_records(recorded_half_moves());
+}
+
 // Makes the usual start position the start of the game again and empties the game file, whose
 // moves then start at its first byte.
 void record_usual_start() {
   set_up_start.set_up = false;
+  records_replay = true;
   end_game_records(0);
 }
 
@@ -405,7 +419,7 @@ int save_game(int from_word, const char *word) {
   char line[128] = "";
   int count = recorded_half_moves();
   for (int i = start.first_half_move; i < count; i++) {
-    char text[record_size + 1], number[32];
+    char text[record_size + 2], number[32]; // a full record and the blank after it
     if (!read_game_record(i, text, sizeof(text))) break;
     if (i % 2 == 0 || i == start.first_half_move) {
       snprintf(number, sizeof(number), "%d. %s", i / 2 + 1, i % 2 ? "... " : "");
@@ -514,6 +528,7 @@ int continue_game() {
     int move = record_move(text, 1);
     if (!move) {
       printf("\nERROR!  move %s is illegal\n", text);
+      records_replay = false;
       replayed = 0;
       break;
     }

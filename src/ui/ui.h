@@ -16,6 +16,7 @@ extern int ics;                   // ICS mode: coordinate moves, "%d. %s" lines;
 extern int whisper;               // 1: whisper a search summary, 2+: also the variation; default 0
 extern int kibitz;                // print mate announcements as kibitz lines; default 0
 extern int log_id;                // number of the current log.N and game.N; default 1
+extern int game_files_new;        // 1 when this run created log.N and game.N (not continued)
 extern const char *audible_alarm; // printed just before the program's move: BEL or ""
 extern int ansi;                  // ANSI highlighting; default 0
 extern int do_ponder;             // think on the opponent's time; default 1
@@ -106,6 +107,7 @@ int continue_game();
 long game_record_offset(int half_move);
 void record_set_up_position(int halfmove_clock);
 void record_usual_start();
+void finish_game_file();
 int load_set_up_position();
 int reset_game(int from_word, const char *word);
 int force_move(int from_word, const char *word);

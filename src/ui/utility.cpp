@@ -81,6 +81,7 @@ int open_game_files(int id, int continuing) {
     history_file = fopen(game_name, "w+");
   }
   log_id = id;
+  game_files_new = !continuing;
   return log_file && history_file;
 }
 
@@ -106,11 +107,10 @@ int parse_int(const char *text) {
   return static_cast<int>(sign * value);
 }
 
-// Closes the book and the game file, says goodbye and ends the program with status 0. The
-// game file ends where the game ends: a line taken back, kept meanwhile for "reset" to go
-// forward along, must not come back when the game is continued.
+// Closes the book and the game file, which ends where the game ends, says goodbye and ends the
+// program with status 0.
 void end_program() {
-  end_game_records(recorded_half_moves());
+  finish_game_file();
   if (book_file) fclose(book_file);
   if (history_file) fclose(history_file);
   book_file = history_file = nullptr;
@@ -126,7 +126,7 @@ void write_game_record(int half_move, const char *text) {
   long offset = game_record_offset(half_move);
   if (!history_file || offset < 0) return;
   fseek(history_file, offset, SEEK_SET);
-  fprintf(history_file, "%10s ", text);
+  fprintf(history_file, "%*s ", record_size, text);
   fflush(history_file);
 }
 

@@ -108,10 +108,12 @@ int game_length() {
 }
 
 // Returns the result line of a game that has ended by rule in the game position (mate,
-// stalemate, a third repetition, too little material to mate), or null while it goes on.
+// stalemate, a third repetition, fifty moves without a capture or a pawn move, too little
+// material to mate), or null while it goes on. A mate on the hundredth half-move is a mate.
 const char *game_result() {
   if (const char *mate = mate_result(wtm)) return mate;
   if (!played.empty() && repetition_draw(!wtm)) return "1/2-1/2 {Draw by repetition}";
+  if (position[0].fifty_moves >= 100) return "1/2-1/2 {Draw by 50 move rule}";
   if (no_mating_material(position[0])) return "1/2-1/2 {Insufficient material}";
   return nullptr;
 }

@@ -21,6 +21,7 @@
 #include "search/engine.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "strong/strong.h"
 #include "time/time.h"
 #include "ui/ui.h"
 
@@ -39,13 +40,13 @@ struct session_state {
   bool ponder = false;          // "hard": think on the opponent's time
   bool analyzing = false;       // analyze mode
   bool analysis_done = false;   // the analysis of this position ran to its end
-  bool game_over = false;       // the game has ended (by rule, "result" or resigning)
+  bool game_over = false;       // the program plays no more moves in this game: it has
+                                // claimed a result or resigned, or "result" came
   int depth_limit = 0;          // "sd", 0 none
   double move_seconds = 0;      // "st", 0 none
   xboard_level level;           // "level"
   int own_clock = 30000;        // "time", centiseconds
   int opponent_clock = 30000;   // "otim", centiseconds
-  int own_moves = 0;            // the program's moves since the clock was set
   int pending_memory = 0;       // "memory" received during a search, applied after it; 0 none
   int predicted = 0;            // the reply expected to the program's last move, 0 none
 };
@@ -67,15 +68,43 @@ struct search_run {
 
 search_run run;
 
-// Writes a protocol line and flushes it.
+FILE *session_log = nullptr; // log.N of the session when asked for ("log on"), else null
+
+// Writes a protocol line and flushes it (and into the session's log, after "<- ").
 void send(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void send(const char *format, ...) {
   va_list args;
   va_start(args, format);
+  if (session_log) {
+    va_list copy;
+    va_copy(copy, args);
+    fputs("<- ", session_log);
+    vfprintf(session_log, format, copy);
+    fputc('\n', session_log);
+    fflush(session_log);
+    va_end(copy);
+  }
   vprintf(format, args);
   va_end(args);
   putchar('\n');
   fflush(stdout);
+}
+
+// Notes a line read in the session's log, after "-> ".
+void log_input(const std::string &line) {
+  if (!session_log) return;
+  fprintf(session_log, "-> %s\n", line.c_str());
+  fflush(session_log);
+}
+
+// Starts the session's log in the first free log.N; says so when none is free.
+void start_session_log() {
+  if (session_log) return;
+  int id = free_log_id(1);
+  char name[32];
+  snprintf(name, sizeof(name), "log.%d", id);
+  if (id) session_log = fopen(name, "w");
+  if (!session_log) send("telluser no log: log.1 to log.299 are in use or cannot be written");
 }
 
 // Returns the coordinate text of a move with a lower-case promotion letter (e7e8q).
@@ -109,6 +138,7 @@ bool read_input_line(std::string *line) {
     if (line->size() < longest_line) line->push_back(static_cast<char>(c));
   }
   if (!line->empty() && line->back() == '\r') line->pop_back();
+  log_input(*line);
   return true;
 }
 
@@ -140,24 +170,26 @@ void apply_memory(int megabytes) {
   if (log_size != log_hash_table_size) hash_resize(log_size);
 }
 
-// Sets the engine's clock globals for the search about to start and returns its time target
-// in tenths: a share of the time left before the next control (or of the whole clock), with
-// the increment, never more than the clock can spare. A fixed time per move gives that time.
+// Returns the time target of the program's search about to start, in tenths: a share of the
+// time left before the next control (or of the whole clock), with the increment, never more
+// than the clock can spare. A fixed time per move gives that time, less a tenth.
 int time_target() {
   if (state.move_seconds > 0) {
     int tenths = static_cast<int>(state.move_seconds * 10) - 1;
     return tenths < 1 ? 1 : tenths;
   }
   double left = state.own_clock / 10.0; // tenths
+  // The controls count the moves of the game from its start, as the GUI counts them: before
+  // half-move k of the game the side to move has made k / 2 moves.
   int moves_left = 30;
-  if (state.level.moves > 0) moves_left = state.level.moves - state.own_moves % state.level.moves;
+  if (state.level.moves > 0) moves_left = state.level.moves - game_length() / 2 % state.level.moves;
   double increment = state.level.increment_seconds * 10;
   // A reserve for the moves after this one and for the delay of the pipes.
   double reserve = 3 + left / 20;
   double spare = left - reserve;
   if (spare < 1) spare = 1;
   double target = spare / moves_left + increment * 0.8;
-  double cap = moves_left == 1 ? spare * 0.8 : spare / 3;
+  double cap = moves_left == 1 ? spare / 2 : spare / 3;
   if (target > cap) target = cap;
   return target < 1 ? 1 : static_cast<int>(target);
 }
@@ -248,7 +280,6 @@ void answer_draw() {
 
 // Resets what belongs to one game: the program's move count, the prediction, the result.
 void reset_limits() {
-  state.own_moves = 0;
   state.predicted = 0;
   state.game_over = false;
   state.analysis_done = false;
@@ -262,15 +293,15 @@ bool opponent_move(const std::string &text) {
     send("Illegal move: %s", text.c_str());
     return false;
   }
-  if (state.game_over && !state.analyzing) {
-    send("Illegal move (the game is over): %s", text.c_str());
-    return false;
-  }
   game_play(move);
   state.analysis_done = false;
+  // Playing on, the program claims the result the move has brought about; in force mode and
+  // in analysis the GUI decides.
   if (const char *result = game_result()) {
-    state.game_over = true;
-    if (!state.analyzing && !state.force_mode) send("%s", result);
+    if (!state.analyzing && !state.force_mode && !state.game_over) {
+      send("%s", result);
+      state.game_over = true;
+    }
   }
   return true;
 }
@@ -296,12 +327,14 @@ void command_force(const std::string &) {
 
 void command_go(const std::string &) {
   state.force_mode = false;
+  state.game_over = false;
   state.program_side = wtm;
   state.analysis_done = false;
 }
 
 void command_playother(const std::string &) {
   state.force_mode = false;
+  state.game_over = false;
   state.program_side = !wtm;
 }
 
@@ -326,7 +359,6 @@ void command_level(const std::string &rest) {
   }
   state.level = level;
   state.move_seconds = 0;
-  state.own_moves = 0;
   state.own_clock = state.opponent_clock = static_cast<int>(level.base_seconds * 100);
 }
 
@@ -361,13 +393,11 @@ void command_otim(const std::string &rest) {
   }
 }
 
+// A move of the opponent (or of either side in force mode); the program replies in the loop.
 void command_usermove(const std::string &rest) {
   std::string text, more;
   split(rest, &text, &more);
-  if (opponent_move(text) && !state.force_mode && !state.analyzing &&
-      state.program_side == wtm) {
-    // The program replies in the loop.
-  }
+  opponent_move(text);
 }
 
 void command_ping(const std::string &rest) {
@@ -388,7 +418,7 @@ void command_setboard(const std::string &rest) {
     return;
   }
   reset_limits();
-  state.game_over = game_result() != nullptr;
+  state.game_over = false;
 }
 
 // Protocol 1 editing: piece words until ".", silently.
@@ -421,6 +451,7 @@ void command_edit(const std::string &) {
   if (work[60] == -king)
     record.b_castle = (work[56] == -rook ? 2 : 0) + (work[63] == -rook ? 1 : 0);
   record.enpassant_target = 0;
+  record.fifty_moves = 0;
   int saved_last = last_irreversible_move;
   set_chess_bit_boards(&record);
   last_irreversible_move = saved_last;
@@ -433,7 +464,7 @@ void command_edit(const std::string &) {
   repetition_list[0] = 0;
   game_start_here();
   reset_limits();
-  state.game_over = game_result() != nullptr;
+  state.game_over = false;
 }
 
 void command_hint(const std::string &) {
@@ -446,7 +477,7 @@ void command_bk(const std::string &) {
 
 void command_undo(const std::string &) {
   if (game_undo()) {
-    state.game_over = game_result() != nullptr;
+    state.game_over = false;
     state.analysis_done = false;
     state.predicted = 0;
   }
@@ -494,6 +525,27 @@ void command_memory(const std::string &rest) {
 }
 
 void command_ignored(const std::string &) {
+}
+
+// "option NAME=VALUE": the search the program uses (Search=strong or Search=classic); other
+// names are not the program's and are ignored.
+void command_option(const std::string &rest) {
+  size_t equals = rest.find('=');
+  std::string name = rest.substr(0, equals), value;
+  if (equals != std::string::npos) value = rest.substr(equals + 1);
+  if (name == "Search") set_search_kind(value.c_str());
+}
+
+// "log on" writes the session into log.N from now on, "log off" ends it.
+void command_log(const std::string &rest) {
+  if (rest == "on") {
+    start_session_log();
+  } else if (rest == "off") {
+    if (session_log) fclose(session_log);
+    session_log = nullptr;
+  } else {
+    send("Error (bad arguments): log %s", rest.c_str());
+  }
 }
 
 void command_quit(const std::string &) {
@@ -561,7 +613,8 @@ const xboard_command commands[] = {
     {"memory", command_memory, takes_any_time},
     {"cores", command_ignored, takes_any_time},
     {"egtpath", command_ignored, takes_any_time},
-    {"option", command_ignored, takes_any_time},
+    {"option", command_option, takes_any_time},
+    {"log", command_log, takes_any_time},
 };
 
 // Finds a command by its whole name.
@@ -642,10 +695,12 @@ void handle_line_in_search(const std::string &line) {
     return;
   }
   if (word == "hint" || word == "bk") {
-    if (word == "hint")
+    if (word == "hint") {
       send_hint();
-    else
-      send(" (no book display during a search)\n");
+    } else {
+      send(" (no book display during a search)");
+      send("%s", "");
+    }
     return;
   }
   const xboard_command *c = find_command(word);
@@ -691,19 +746,15 @@ void handle_line_in_search(const std::string &line) {
 void search_input() {
   while (check_input() && !(abort_search && run.discard)) {
     std::string line;
-    if (!read_input_line(&line)) {
-      // The end of the input: nothing more will come, the program ends after this search.
-      pending.push_back("quit");
-      stop_search(true);
-      return;
-    }
+    if (!read_input_line(&line)) break;
     handle_line_in_search(line);
   }
   // The input has ended (seen by the check itself): nothing more will come, so the program
   // ends now rather than after a long search.
-  if (input_ended() && !run.discard) {
+  // Its own search ends with the move found so far.
+  if (input_ended() && !run.discard && pending.empty()) {
     pending.push_back("quit");
-    stop_search(true);
+    stop_search(run.kind != activity::thinking);
   }
 }
 
@@ -755,7 +806,6 @@ void play_found_move(const search_result &found) {
   std::string text = move_text(found.move);
   game_play(found.move);
   send("move %s", text.c_str());
-  state.own_moves++;
   int used_centiseconds = (get_time(1) - run.start) * 10;
   state.own_clock -= used_centiseconds;
   state.predicted = found.reply;
@@ -803,6 +853,26 @@ void ponder_and_maybe_move() {
 
 } // namespace
 
+// Tells whether the command line asks for the xboard mode.
+bool xboard_requested(int argc, char **argv) {
+  for (int i = 1; i < argc; i++)
+    if (!strcmp(argv[i], "xboard")) return true;
+  return false;
+}
+
+// Starts the program in xboard mode from the command line: the tables, the book of the folder
+// and nothing else, so that no file is made ("log" on the command line starts the session's
+// log).
+void xboard_start(int argc, char **argv) {
+  verbosity_level = -1;
+  initialize_tables();
+  allocate_hash_tables();
+  open_book_file();
+  for (int i = 1; i < argc; i++)
+    if (!strcmp(argv[i], "log")) start_session_log();
+  xboard_main();
+}
+
 // Runs the xboard mode until "quit" or the end of the input: no prompts, no pictures, every
 // line flushed, no log or game files.
 void xboard_main() {
@@ -814,6 +884,7 @@ void xboard_main() {
   audible_alarm = "";
   ansi = 0;
   do_ponder = 0;
+  set_search_kind("strong");
   reports = report_hooks{};
   reports.poll = search_input;
   reports.search_line = thinking_line;
@@ -829,8 +900,10 @@ void xboard_main() {
       if (!run.discard && !run.stopped) state.analysis_done = true;
       continue;
     }
+    // The program moves when it is its turn and it has a move (after a mate or stalemate it
+    // waits for the GUI).
     if (!state.analyzing && !state.force_mode && !state.game_over && wtm == state.program_side &&
-        pending.empty()) {
+        pending.empty() && has_legal_move(wtm)) {
       think_and_move();
       continue;
     }

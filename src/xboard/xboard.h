@@ -27,6 +27,8 @@ int protocol_score(int score);
 void print_features(const char *version);
 
 // session.cpp
+bool xboard_requested(int argc, char **argv);
+[[noreturn]] void xboard_start(int argc, char **argv);
 [[noreturn]] void xboard_main();
 
 // game.cpp

@@ -129,6 +129,11 @@ TEST_F(BoardTables, RandomNumbersAreReproducedBitForBit) {
   EXPECT_EQ(enpassant_random[64], 0xd17451b3fe24381fULL);
   EXPECT_EQ(wtm_random[0], 0x1791ce50d3da8a84ULL);
   EXPECT_EQ(wtm_random[1], 0x843132b22b231464ULL);
+  // Built again (a process may start the program's set-up more than once), the tables hold the
+  // same numbers: the generator starts afresh, and book keys stay valid.
+  initialize_random_hash();
+  EXPECT_EQ(w_pawn_random[0], 0x2cc736f234523c07ULL);
+  EXPECT_EQ(wtm_random[1], 0x843132b22b231464ULL);
   // Every table entry is drawn; none may repeat, or two positions would share keys.
   std::set<uint64_t> seen;
   const uint64_t *tables[12] = {w_pawn_random,   b_pawn_random,  w_knight_random, b_knight_random,

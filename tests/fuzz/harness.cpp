@@ -159,7 +159,7 @@ void reset_state() {
   thinking = pondering = ponder_move = ponder_completed = made_predicted_move = 0;
   command_line_words = 0;
   agreed_result[0] = 0;
-  search_input_hook = nullptr;
+  install_console_reports();
   search_kind = search_classic;
 
   null_move_depth = 1;

@@ -24,9 +24,14 @@ void check_accepted(int move, const char *parser, const std::string &text, int s
   if (!found)
     fuzz::fail("%s accepted \"%s\" as %d-%d=%d, which is no legal move", parser, text.c_str(),
                m.from, m.to, m.promote);
-  int piece = position[0].board[m.from];
+  int piece = position[0].board[m.from], target = position[0].board[m.to];
   if (moved_piece(move) != (piece < 0 ? -piece : piece))
     fuzz::fail("%s accepted \"%s\" with the wrong moving piece", parser, text.c_str());
+  // The captured piece: the one on the to-square, or the pawn taken en passant.
+  bool en_passant = moved_piece(move) == pawn && !target && (m.from & 7) != (m.to & 7);
+  int taken = en_passant ? pawn : target < 0 ? -target : target;
+  if (captured_piece(move) != taken)
+    fuzz::fail("%s accepted \"%s\" with the wrong captured piece", parser, text.c_str());
   std::string algebraic = output_move(move, 0, side);
   if (!same_move(input_move(algebraic.c_str(), 0, side, 1), move))
     fuzz::fail("the text \"%s\" of the move read from \"%s\" does not read back", algebraic.c_str(),

@@ -67,9 +67,11 @@ int fuzz::one_input(const uint8_t *data, size_t size) {
       }
       shown = out.text();
     }
+    // From a command file the line is shown first; the messages follow it.
+    if (way == 1) shown.erase(0, shown.find('\n') + 1);
     // Only a refusal leaves the game as it was; a text the program reads sets a position.
-    bool refused = shown.find("not set") != std::string::npos ||
-                   shown.find("more than 8 squares") != std::string::npos;
+    bool refused = shown.find("), not set.\n") != std::string::npos ||
+                   shown.find("more than 8 squares on one rank\n") != std::string::npos;
     if (refused)
       check_refused(before, shown, "setboard", text);
     else if (position_problem(position[0], wtm))

@@ -128,6 +128,9 @@ TEST_F(Perft, FenReaderRejectsBadTextAndLeavesThePositionAlone) {
       "rnbqkbnP/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQkq -", // pawn on the last rank
       "4k3/8/8/8/8/8/8/4K2r b - -",                           // white, not to move, in check
       "QQQQkQQQ/QQQQQQQQ/8/8/8/8/8/4K3 w - -",                // too many men
+      // Found by the UCI fuzz driver: nine white pawns within sixteen men.
+      "r3k2r/p1ppqpb1/bn2pnp1/3PP3/1p2P3/2N2Q1p/PPPPPPBB/R3K2R w KQkq - 0 1",
+      "4k3/pppppppp/p7/8/8/8/8/4K3 b - -",                      // nine black pawns
   };
   initialize_chess_board(&position[3]);
   position_entry before = position[3];

@@ -2,6 +2,8 @@
 // repetitions and the fifty-move rule as draws.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "search/search.h"
 #include "support/tables.h"
 #include "time/time.h"
+#include "strong/strong.h"
 #include "ui/ui.h"
 
 namespace {
@@ -44,6 +47,13 @@ protected:
     thinking = 0;
     move_number = 1;
     last_mate_score = 0;
+    search_kind = search_classic;
+  }
+
+  // Chooses the search for the case, from fresh tables and history.
+  static void use_search(int kind) {
+    search_kind = kind;
+    strong_reset();
   }
 
   // Sets the game position from a FEN, with the repetition list holding it alone.
@@ -93,12 +103,20 @@ struct WonCase {
   const char *name, *fen;
 };
 
-class WonEndGame : public Convert, public ::testing::WithParamInterface<WonCase> {};
+// Each case with each search.
+class WonEndGame : public Convert,
+                   public ::testing::WithParamInterface<std::tuple<WonCase, int>> {
+protected:
+  void SetUp() override {
+    Convert::SetUp();
+    use_search(std::get<1>(GetParam()));
+  }
+};
 
 // Plays out a won position at st 1 against a defence at depth 1: it ends in mate, within the
 // fifty-move rule and with no position occurring three times.
 TEST_P(WonEndGame, EndsInMate) {
-  int side = start(GetParam().fen);
+  int side = start(std::get<0>(GetParam()).fen);
   int winner = side;
   const char *end = nullptr;
   for (int ply = 0; ply < 300 && !end; ply++) {
@@ -122,26 +140,36 @@ TEST_P(WonEndGame, EndsInMate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WonEndGame,
-    ::testing::Values(WonCase{"QueenAgainstKing", "8/8/8/3k4/8/8/7Q/4K3 w - - 0 1"},
+    ::testing::Combine(::testing::Values(WonCase{"QueenAgainstKing", "8/8/8/3k4/8/8/7Q/4K3 w - - 0 1"},
                       WonCase{"RookAgainstKing", "8/8/8/4k3/8/8/8/R3K3 w - - 0 1"},
                       WonCase{"QueenKnightPawnAgainstPawn", "Q7/1N6/8/4k3/8/4K2p/7P/8 w - - 0 1"},
                       WonCase{"TwoBishopsAgainstKing", "8/8/3k4/8/8/8/8/2B1KB2 w - - 0 1"},
                       WonCase{"QueenUpMiddleGame",
                               "r1b2rk1/pp3ppp/2n2n2/8/8/2N2N2/PPP2PPP/R1BQR1K1 w - - 0 1"}),
-    [](const ::testing::TestParamInfo<WonCase> &p) { return std::string(p.param.name); });
+                       ::testing::Values(search_classic, search_strong)),
+    [](const ::testing::TestParamInfo<std::tuple<WonCase, int>> &p) {
+      return std::string(std::get<0>(p.param).name) + "_" + search_kind_name(std::get<1>(p.param));
+    });
 
 struct MateCase {
   const char *name, *fen;
   int moves; // the shortest mate
 };
 
-class MateInN : public Convert, public ::testing::WithParamInterface<MateCase> {};
+class MateInN : public Convert,
+                public ::testing::WithParamInterface<std::tuple<MateCase, int>> {
+protected:
+  void SetUp() override {
+    Convert::SetUp();
+    use_search(std::get<1>(GetParam()));
+  }
+};
 
 // In a mate-in-n position, once the program announces a mate, the announced mate is one move
 // shorter after each pair of moves until it is played. The defence searches deep enough to
 // find the longest resistance. A long mate may be found only after a move or two.
 TEST_P(MateInN, AnnouncedDistanceFallsByOneEachMove) {
-  const MateCase &c = GetParam();
+  const MateCase &c = std::get<0>(GetParam());
   int side = start(c.fen), winner = side;
   int announced = 0, played = 0; // the last mate announced, in moves; moves played
   while (played < c.moves + 6) {
@@ -169,10 +197,13 @@ TEST_P(MateInN, AnnouncedDistanceFallsByOneEachMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MateInN,
-    ::testing::Values(MateCase{"RookMateInThree", "8/k7/8/2K5/8/8/8/4R3 w - - 0 1", 3},
+    ::testing::Combine(::testing::Values(MateCase{"RookMateInThree", "8/k7/8/2K5/8/8/8/4R3 w - - 0 1", 3},
                       MateCase{"QueenMateInThree", "4k3/8/8/4K3/8/8/8/1Q6 w - - 0 1", 3},
                       MateCase{"QueenMateInSeven", "8/8/8/8/8/8/2k5/K3Q3 w - - 0 1", 7}),
-    [](const ::testing::TestParamInfo<MateCase> &p) { return std::string(p.param.name); });
+                       ::testing::Values(search_classic, search_strong)),
+    [](const ::testing::TestParamInfo<std::tuple<MateCase, int>> &p) {
+      return std::string(std::get<0>(p.param).name) + "_" + search_kind_name(std::get<1>(p.param));
+    });
 // draw_by_rule on lines made move by move from position[1], the root, with the game's list of
 // positions holding the root as its last entry.
 TEST_F(Convert, DrawsByRuleOnThePathAndInTheGame) {
@@ -229,7 +260,7 @@ TEST_F(Convert, DrawsByRuleOnThePathAndInTheGame) {
   EXPECT_EQ(draw_by_rule(3, 1), 0);
 }
 
-// Searches score draws by rule with the draw score, -30 for the searching side.
+// Both searches score draws by rule with the draw score, -30 for the searching side.
 TEST_F(Convert, SearchScoresDrawsByRule) {
   struct Case {
     const char *name, *fen;
@@ -245,11 +276,15 @@ TEST_F(Convert, SearchScoresDrawsByRule) {
       // A pawn move restarts the count and keeps the win.
       {"pawn move at 99", "8/8/8/3k4/8/8/4P2Q/4K3 w - - 99 1", 4, 800, 16384},
   };
-  for (const Case &c : cases) {
-    int side = start(c.fen);
-    int score = think(side, 0, c.depth);
-    EXPECT_GE(score, c.low) << c.name;
-    EXPECT_LE(score, c.high) << c.name;
+  for (int kind : {search_classic, search_strong}) {
+    for (const Case &c : cases) {
+      use_search(kind);
+      initialize_hash_tables();
+      int side = start(c.fen);
+      int score = think(side, 0, c.depth);
+      EXPECT_GE(score, c.low) << c.name << ", " << search_kind_name(kind);
+      EXPECT_LE(score, c.high) << c.name << ", " << search_kind_name(kind);
+    }
   }
 }
 

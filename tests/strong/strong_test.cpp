@@ -168,9 +168,11 @@ TEST_F(Strong, FiftyMoveRule) {
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 98, 3, 16382},
   };
   for (const Case &c : cases) {
-    int side = setup(c.fen);
-    set_history(side, other_positions(c.halfmoves));
-    EXPECT_EQ(search_to(side, c.depth), c.score) << c.fen << " after " << c.halfmoves;
+    // The count comes from the FEN's half-move field.
+    std::string fen = std::string(c.fen) + " " + std::to_string(c.halfmoves) + " 80";
+    int side = setup(fen.c_str());
+    EXPECT_EQ(position[1].fifty_moves, c.halfmoves);
+    EXPECT_EQ(search_to(side, c.depth), c.score) << fen;
   }
   // Without the history the rook ending is simply won.
   int side = setup(cases[0].fen);

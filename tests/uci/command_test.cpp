@@ -135,6 +135,7 @@ TEST(UciOptions, DeclarationsAreWhatGuisAccept) {
   EXPECT_TRUE(has("option name Threads type spin default 1 min 1 max 1"));
   EXPECT_TRUE(has("option name UCI_AnalyseMode type check default false"));
   EXPECT_TRUE(has("option name Log type check default false"));
+  EXPECT_TRUE(has("option name Search type combo default strong var classic var strong"));
   options_reset(true);
   EXPECT_TRUE(option_on("OwnBook")) << "OwnBook is on when a book was found";
 }
@@ -153,7 +154,8 @@ TEST(UciOptions, ValuesAreValidated) {
       {"ponder", "TRUE", true, "true"},   {"Ponder", "yes", false, ""},
       {"bookfile", "<empty>", true, ""},  {"BookFile", "x.bin", true, "x.bin"},
       {"move overhead", "0", true, "0"},  {"Move Overhead", "-1", false, ""},
-      {"CLEAR HASH", "", true, ""},
+      {"CLEAR HASH", "", true, ""},       {"search", "CLASSIC", true, "classic"},
+      {"Search", "fast", false, ""},
   };
   for (const Case &c : cases) {
     uci_option *o = find_option(c.name);
@@ -171,11 +173,11 @@ TEST(UciOptions, ValuesAreValidated) {
 }
 
 TEST(UciOptions, HashMegabytesMapOntoTableSizes) {
-  // Three 8-byte words an entry: the largest power of two of entries that fits.
-  EXPECT_EQ(hash_log_size(1), 15);    // 32768 entries, 768 KB
-  EXPECT_EQ(hash_log_size(64), 21);   // 2 M entries, 48 MB
-  EXPECT_EQ(hash_log_size(1024), 25); // 32 M entries, 768 MB
-  EXPECT_EQ(hash_log_size(1536), 26); // the largest the hash command takes
+  // 40 bytes an entry (both searches' tables): the largest power of two of entries that fits.
+  EXPECT_EQ(hash_log_size(1), 14);    // 16384 entries, 640 KB
+  EXPECT_EQ(hash_log_size(64), 20);   // 1 M entries, 40 MB
+  EXPECT_EQ(hash_log_size(1024), 24); // 16 M entries, 640 MB
+  EXPECT_EQ(hash_log_size(1536), 25); // 32 M entries, 1280 MB
 }
 
 } // namespace

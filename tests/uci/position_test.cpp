@@ -51,17 +51,17 @@ TEST_F(UciPosition, FenOfFourToSixFieldsWithItsCounters) {
   ASSERT_EQ(run("position fen r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 17 42"), "");
   EXPECT_EQ(wtm, 0);
   EXPECT_EQ(move_number, 42);
-  EXPECT_EQ(uci_halfmove_clock, 17);
+  EXPECT_EQ(position[0].fifty_moves, 17);
   ASSERT_EQ(run("position fen r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 17 42 moves e8g8 a1a8"), "");
   EXPECT_EQ(move_number, 43);
-  EXPECT_EQ(uci_halfmove_clock, 0) << "a capture resets the clock";
+  EXPECT_EQ(position[0].fifty_moves, 0) << "a capture resets the clock";
   ASSERT_EQ(run("position fen 8/8/8/4k3/8/8/8/4K2R w K - 3"), "");
-  EXPECT_EQ(uci_halfmove_clock, 3);
+  EXPECT_EQ(position[0].fifty_moves, 3);
   EXPECT_EQ(move_number, 1);
   ASSERT_EQ(run("position fen 8/8/8/4k3/8/8/8/4K2R w K -"), "");
-  EXPECT_EQ(uci_halfmove_clock, 0);
+  EXPECT_EQ(position[0].fifty_moves, 0);
   ASSERT_EQ(run("position fen 8/8/8/4k3/8/8/8/4K2R w K - 3 9 moves h1h2 e5e4"), "");
-  EXPECT_EQ(uci_halfmove_clock, 5);
+  EXPECT_EQ(position[0].fifty_moves, 5);
   EXPECT_EQ(move_number, 10);
 }
 
@@ -88,13 +88,11 @@ TEST_F(UciPosition, RefusedCommandsLeaveTheGameAsItWas) {
     ASSERT_EQ(run("position startpos moves d2d4 g8f6 c2c4"), "");
     position_entry before = position[0];
     int before_wtm = wtm, before_number = move_number, before_last = last_irreversible_move;
-    int before_clock = uci_halfmove_clock;
     EXPECT_NE(run(line), "") << line;
     EXPECT_EQ(std::memcmp(&before, &position[0], sizeof(before)), 0) << line;
     EXPECT_EQ(wtm, before_wtm) << line;
     EXPECT_EQ(move_number, before_number) << line;
     EXPECT_EQ(last_irreversible_move, before_last) << line;
-    EXPECT_EQ(uci_halfmove_clock, before_clock) << line;
   }
 }
 
@@ -104,14 +102,14 @@ TEST_F(UciPosition, AThousandPliesKeepTheRepetitionHistoryAndTheClock) {
   ASSERT_EQ(run(line), "");
   EXPECT_EQ(wtm, 1);
   EXPECT_EQ(move_number, 502);
-  EXPECT_EQ(uci_halfmove_clock, 1000);
+  EXPECT_EQ(position[0].fifty_moves, 1000);
   ASSERT_GE(last_irreversible_move, 0);
   ASSERT_LT(last_irreversible_move, repetition_list_size);
   EXPECT_EQ(repetition_list[last_irreversible_move], position[0].hash_key);
   EXPECT_TRUE(repetition_draw(0)) << "the game's repetitions are in the history";
   // A pawn move starts the history again.
   ASSERT_EQ(run(line + " d2d4"), "");
-  EXPECT_EQ(uci_halfmove_clock, 0);
+  EXPECT_EQ(position[0].fifty_moves, 0);
   EXPECT_FALSE(repetition_draw(1));
 }
 

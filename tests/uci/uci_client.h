@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,15 @@ struct GoAnswer {
   std::string ponder;             // its ponder move, "" when none
   long long elapsed_ms = 0;       // from the go line written to the bestmove line read
 };
+
+// The time a process has spent waiting for a processor, in ms, from the scheduler's count (0
+// where the system gives none): what a busy machine, not the program, took of a move's time.
+inline long long runqueue_wait_ms(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  long long on_cpu = 0, waiting = 0;
+  if (!(in >> on_cpu >> waiting)) return 0;
+  return waiting / 1000000;
+}
 
 // Splits a line into its words.
 inline std::vector<std::string> words_of(const std::string &line) {

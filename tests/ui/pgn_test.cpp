@@ -252,6 +252,49 @@ std::string strict_pgn_problem(const std::string &text, std::vector<std::string>
   return "";
 }
 
+// Found by the PGN fuzz driver: a tag name holding a quote and a tag value holding zero bytes
+// were written out as read, and the written game no longer read ("a tag is not closed").
+TEST_F(Notation, WrittenTagsReadBackWhateverTheTextHeld) {
+  const std::string text("[Evet\" \000n\000\000cast\000es\"]\nf3 Nc6 3. Bc4 Bc5 \000[Event "
+                         "\"\000\000\000cast\000es\"]\nf3 Nc6 3. Bc4 Bc5 ;; B[Event \"\"]@5 h6\217 *\n",
+                         102);
+  auto replay = [](const pgn_game &game) {
+    initialize_chess_board(&position[1]);
+    std::vector<int> moves;
+    int side = 1;
+    for (const std::string &token : game.moves) {
+      int move = pgn_move(token, 1, side);
+      if (!move) break;
+      moves.push_back(move);
+      make_move(1, move, side);
+      position[1] = position[2];
+      side = !side;
+    }
+    return moves;
+  };
+  pgn_game game;
+  std::string error;
+  ASSERT_TRUE(parse_pgn(text, 1, game, error)) << error;
+  std::vector<int> moves = replay(game);
+  ASSERT_EQ(moves.size(), 2u);
+  position_entry start;
+  initialize_chess_board(&start);
+  FILE *out = tmpfile();
+  ASSERT_NE(out, nullptr);
+  write_pgn(out, game.tags, start, 1, 1, moves, game.result);
+  rewind(out);
+  std::string written;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof(buffer), out)) > 0) written.append(buffer, got);
+  fclose(out);
+  pgn_game again;
+  ASSERT_TRUE(parse_pgn(written, 1, again, error)) << error << "\n" << written;
+  EXPECT_EQ(replay(again), moves) << written;
+  ASSERT_FALSE(again.tags.empty());
+  EXPECT_EQ(again.tags[0].first, "Evet");
+}
+
 TEST_F(Notation, WrittenPgnPassesAStrictReaderAndReadsBackAsTheSameGame) {
   // A game from a set position with castling, a capture, a promotion and mate.
   const char *start_fen = "r3k3/1P6/8/8/8/8/8/R3K2R w KQq - 0 30";

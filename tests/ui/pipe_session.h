@@ -77,6 +77,9 @@ public:
   // Tells whether the program was started.
   bool started() const { return pid_ > 0; }
 
+  // The program's process id, or -1.
+  pid_t pid() const { return pid_; }
+
   // Writes text to the program's standard input in one write call, so that several lines
   // arrive together. Returns false when not all of it could be written.
   bool type(const std::string &text) {

@@ -146,6 +146,14 @@ TEST_F(Record, HistoryListsTheRecordsTwoToALine) {
                                 "  1  e4          e5        \n");
 }
 
+// Found by the game-file fuzz driver: a record whose word fills all ten characters overran the
+// text buffer by one when savegame added the blank after it (caught by the sanitizer build).
+TEST_F(Record, SavegameOfARecordThatFillsItsTenCharacters) {
+  write_game_record(0, "acceptaxb5");
+  wtm = 0;
+  EXPECT_EQ(command("savegame"), "[ Quorel vs human ]\n1. acceptaxb5 \n");
+}
+
 TEST_F(Record, SavegameWritesTheHeaderAndLinesOfMoves) {
   play({"e4", "e5"});
   EXPECT_EQ(command("savegame"), "[ human vs Quorel ]\n1. e4 e5 \n");

@@ -132,6 +132,11 @@ TEST_F(Session, MovesTakenBackStayBackWhenTheGameIsContinued) {
     ASSERT_NE(listing, std::string::npos) << out;
     EXPECT_EQ(out.find("Nf3", listing), std::string::npos) << out;
   }
+  // A game file with a record that does not replay is not cut: nothing of it is lost.
+  write_file(dir / "game.1", "        e4       Ke2        d5 ");
+  ASSERT_EQ(run("c", "end\n"), 0) << out;
+  EXPECT_NE(out.find("ERROR!  move Ke2 is illegal"), std::string::npos) << out;
+  EXPECT_EQ(read_file(dir / "game.1"), "        e4       Ke2        d5 ");
 }
 
 TEST_F(Session, ReviewAndAnnotateLeaveTheGameWhereItWas) {
@@ -224,9 +229,11 @@ TEST_F(Session, FixedTimeOrDepthReachesNoTimeControl) {
 
 TEST_F(Session, NewRestartsTheOpponentsClock) {
   // The first move after "new" was timed from the start of the turn in the old game.
-  PipeSession program(dir, {"sd=1", "ponder=off"});
+  PipeSession program(dir, {"ponder=off"});
   ASSERT_TRUE(program.started());
-  ASSERT_NE(program.wait_for("white(1): "), std::string::npos) << program.tail();
+  // The opponent's turn is under way once the first command has been answered.
+  program.type("sd 1\n");
+  ASSERT_NE(program.wait_for("search depth set to 1.\n"), std::string::npos) << program.tail();
   usleep(1500000);
   program.type("new\ne4\n");
   ASSERT_NE(program.wait_for("time used:"), std::string::npos) << program.tail();

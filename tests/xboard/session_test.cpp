@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -44,6 +46,26 @@ TEST_F(XboardSession, FeaturesAndNoFiles) {
   EXPECT_EQ(session->output().find("white(1)"), npos);
   EXPECT_EQ(session->output().find("Quorel Chess"), npos);
   EXPECT_TRUE(fs::is_empty(dir)) << fs::directory_iterator(dir)->path();
+}
+
+TEST_F(XboardSession, ALogOnlyWhenAskedFor) {
+  // "log on" writes what is read and written from then on; "log off" ends it.
+  start();
+  send("ping 1");
+  send("log on");
+  send("ping 2");
+  send("log off");
+  sync(3);
+  EXPECT_EQ(session->finish(), 0);
+  std::ifstream in(dir / "log.1");
+  std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(log, "-> ping 2\n<- pong 2\n-> log off\n");
+  // "log" on the command line logs the whole session.
+  session.reset();
+  start({"xboard", "log"});
+  sync(4);
+  EXPECT_EQ(session->finish(), 0);
+  EXPECT_TRUE(fs::exists(dir / "log.2"));
 }
 
 TEST_F(XboardSession, TypedAfterTheConsoleBannerTheFilesGoToo) {
@@ -311,6 +333,15 @@ TEST_F(XboardSession, HintBookDrawResultAndName) {
                            "option Search=strong", "result 1/2-1/2 {agreed}"})
     send(line);
   EXPECT_EQ(sync(), "");
+  // A queen down, the program takes a draw offer.
+  send("new");
+  send("sd 3");
+  send("force");
+  send("setboard 4k3/8/8/8/8/8/8/q3K3 w - - 0 1");
+  send("go");
+  EXPECT_NE(line_starting("move "), "");
+  send("draw");
+  EXPECT_EQ(sync(2), "offer draw\n");
 }
 
 TEST_F(XboardSession, TheProgramsMateAndStalemateEndWithAResultLine) {
@@ -350,6 +381,24 @@ TEST_F(XboardSession, RepetitionIsADraw) {
   send("playother"); // the program plays Black, White is to move
   send("usermove g1f3"); // the position after 1. Nf3 for the third time
   EXPECT_EQ(line_starting(""), "1/2-1/2 {Draw by repetition}");
+}
+
+TEST_F(XboardSession, FiftyMovesWithoutACaptureOrAPawnMoveIsADraw) {
+  start();
+  send("new");
+  send("force");
+  // The FEN's half-move clock counts: one more quiet move makes a hundred.
+  send("setboard 4k3/8/8/8/8/8/4P3/R3K3 b - - 99 80");
+  send("playother"); // the program plays White
+  send("usermove e8d8");
+  EXPECT_EQ(line_starting(""), "1/2-1/2 {Draw by 50 move rule}");
+  // A pawn move resets the count.
+  send("new");
+  send("force");
+  send("setboard 4k3/8/8/8/8/8/4P3/R3K3 w - - 99 80");
+  send("usermove e2e4");
+  send("usermove e8d8");
+  EXPECT_EQ(sync(), "");
 }
 
 TEST_F(XboardSession, EditIsSilent) {
