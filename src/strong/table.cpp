@@ -5,7 +5,7 @@
 
 #include "strong/internal.h"
 #include "strong/strong.h"
-#include "ui/ui.h"
+#include "io/output.h"
 
 namespace strong {
 

@@ -87,7 +87,6 @@ const command commands[] = {
     {"trace", command_trace, always},
     {"undo", command_undo, not_while_searching},
     {"uci", command_uci, not_while_searching},
-    {"uci", command_uci, not_while_searching},
     {"verbose", command_verbose, always},
     {"whisper", command_whisper, always},
     {"white", command_white, not_while_searching},
