@@ -36,21 +36,11 @@ int evasion_search(int alpha, int beta, int wtm, int depth, int ply, int band) {
     if (value == -illegal_score) continue;
     legal_found = 1;
     if (value > alpha) {
-      if (value >= beta) {
-        history_refutation(ply, depth, wtm);
-        store_refutation(ply, depth, wtm, beta);
-        return beta;
-      }
+      if (value >= beta) return refuted(ply, depth, wtm, beta, true);
       alpha = value;
     }
   }
-  if (legal_found) {
-    principal_variation[ply - 1] = principal_variation[ply];
-    if (ply == 2) search_output(wtm, -alpha, -alpha0);
-    if (alpha != alpha0) history_best(ply, depth, wtm);
-    store_best(ply, depth, wtm, alpha, alpha0, beta);
-    return alpha;
-  }
+  if (legal_found) return node_tail(alpha, alpha0, beta, wtm, depth, ply, true);
   record_path(ply - 1, ply, 0);
   if (ply == 2) search_output(wtm, mate_in_one, 0);
   if (ply <= trace_level)

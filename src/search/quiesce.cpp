@@ -88,15 +88,9 @@ int quiesce(int alpha, int beta, int wtm, int depth, int ply) {
     int value = -quiesce(-beta, -alpha, !wtm, depth - 1, ply + 1);
     if (abort_search) return 0;
     if (value == -illegal_score || value <= alpha) continue;
-    if (value >= beta) {
-      store_refutation(ply, depth, wtm, beta);
-      return beta;
-    }
+    if (value >= beta) return refuted(ply, depth, wtm, beta, false);
     alpha = value;
   }
   // Step 10: the best line goes up one ply and into the table.
-  principal_variation[ply - 1] = principal_variation[ply];
-  if (ply == 2) search_output(wtm, -alpha, -alpha0);
-  store_best(ply, depth, wtm, alpha, alpha0, beta);
-  return alpha;
+  return node_tail(alpha, alpha0, beta, wtm, depth, ply, false);
 }

@@ -42,6 +42,20 @@ void record_path(int record, int ply, int from_hash) {
   line.from_hash = from_hash;
 }
 
+int refuted(int ply, int depth, int wtm, int beta, bool history) {
+  if (history) history_refutation(ply, depth, wtm);
+  store_refutation(ply, depth, wtm, beta);
+  return beta;
+}
+
+int node_tail(int alpha, int alpha0, int beta, int wtm, int depth, int ply, bool history) {
+  principal_variation[ply - 1] = principal_variation[ply];
+  if (ply == 2) search_output(wtm, -alpha, -alpha0);
+  if (history && alpha != alpha0) history_best(ply, depth, wtm);
+  store_best(ply, depth, wtm, alpha, alpha0, beta);
+  return alpha;
+}
+
 void trace_move(int ply, int depth, int wtm, int alpha, const char *tag) {
   for (int i = 1; i < ply; i++) print(0, "  ");
   print(0, "%d  %s d:%d alpha[%s] n:%lld [%s-%d]\n", ply,
@@ -81,10 +95,7 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
   int drawn;
   if (rule_draw_node(alpha, beta, wtm, ply, &drawn)) return drawn;
   // A node at the last record cannot make moves: score it statically.
-  if (ply >= max_ply - 1) {
-    int v = evaluate(ply, wtm);
-    return v < alpha ? alpha : v > beta ? beta : v;
-  }
+  if (ply >= max_ply - 1) return last_ply_value(alpha, beta, wtm, ply);
   // Step 3: selector state.
   next_status[ply].generated = 0;
   if (ply == 1) {
@@ -96,24 +107,8 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
   // Step 4: extensions.
   depth = extend_depth(ply, depth, wtm);
   // Step 5: transposition table.
-  if (ply > 1) {
-    int result = lookup(ply, depth, wtm, &alpha, alpha, beta);
-    if (ply <= trace_level && result) print(0, "lookup() returned %d at ply=%d\n", result, ply);
-    switch (result) {
-    case lookup_lower:
-      return beta;
-    case lookup_upper:
-      if (ply == 2) search_output(wtm, -alpha, -alpha0);
-      return alpha;
-    case lookup_exact:
-      if (alpha >= beta) return beta;
-      record_path(ply - 1, ply, 1);
-      if (ply == 2) search_output(wtm, -alpha, -alpha0);
-      return alpha;
-    default:
-      break;
-    }
-  }
+  int stored;
+  if (ply > 1 && frontier_lookup(ply, depth, wtm, &alpha, alpha0, beta, &stored)) return stored;
   // Step 6: the move loop.
   int legal_found = 0;
   while ((current_phase[ply] = next_move(depth, ply, wtm, alpha, beta))) {
@@ -133,11 +128,7 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
     if (value == -illegal_score) continue;
     legal_found = 1;
     if (value > alpha) {
-      if (value >= beta) {
-        history_refutation(ply, depth, wtm);
-        store_refutation(ply, depth, wtm, beta);
-        return beta;
-      }
+      if (value >= beta) return refuted(ply, depth, wtm, beta, true);
       if (!is_null) {
         alpha = value;
         if (ply == 1) {
@@ -148,13 +139,7 @@ int search(int alpha, int beta, int wtm, int depth, int ply) {
     }
   }
   // Step 7: the best line goes up one ply and into the table.
-  if (legal_found) {
-    principal_variation[ply - 1] = principal_variation[ply];
-    if (ply == 2) search_output(wtm, -alpha, -alpha0);
-    if (alpha != alpha0) history_best(ply, depth, wtm);
-    store_best(ply, depth, wtm, alpha, alpha0, beta);
-    return alpha;
-  }
+  if (legal_found) return node_tail(alpha, alpha0, beta, wtm, depth, ply, true);
   // Step 8: checkmate.
   if (check(ply, wtm)) {
     record_path(ply - 1, ply, 0);

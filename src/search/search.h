@@ -194,6 +194,12 @@ int extend_depth(int ply, int depth, int wtm);
 int node_prologue();
 // Prints a trace line for the move being searched at ply, indented by ply; tag names the search.
 void trace_move(int ply, int depth, int wtm, int alpha, const char *tag);
+// The steps every node search shares. A move whose value reached beta refutes the node: its
+// table entry is stored (and its history, in the full-width searches) and beta returned.
+int refuted(int ply, int depth, int wtm, int beta, bool history);
+// The node's tail: its best line goes up one ply, the root's child reports it, its history
+// (when asked) and its table entry are stored; returns alpha.
+int node_tail(int alpha, int alpha0, int beta, int wtm, int depth, int ply, bool history);
 // Records the moves leading to ply as the line of principal_variation[record].
 void record_path(int record, int ply, int from_hash);
 
