@@ -34,27 +34,38 @@ int command_help(int from_word, const char *word) {
   return 1;
 }
 
+namespace {
+
+// Makes the file called name the input stream, for "input" and "test"; returns false, with a
+// message, when it is the game's own log or game file (commands read from the log would be
+// echoed into it, which is read on for ever), does not open, or nests too deep.
+bool open_command_file(const char *name) {
+  if (name[0] && game_file_named(name)) {
+    printf("%s is in use by this game; not read.\n", name);
+    return false;
+  }
+  FILE *file = name[0] ? fopen(name, "r") : nullptr;
+  if (!file) {
+    printf("file does not exist.\n");
+    return false;
+  }
+  if (!push_input_stream(file)) {
+    fclose(file);
+    printf("too many nested input files.\n");
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
 // Reads commands from a file, optionally from the position after the "title" line that
 // contains the text given after the file name.
 int command_input(int from_word, const char *word) {
   char name[argument_size], title[80] = "";
   argument(from_word, word, name);
   if (!from_word && blank_follows(input_stream)) read_line(input_stream, title, sizeof(title), 1);
-  // Commands read from the log would be echoed into it, which is read on for ever.
-  if (name[0] && game_file_named(name)) {
-    printf("%s is in use by this game; not read.\n", name);
-    return 1;
-  }
-  FILE *file = name[0] ? fopen(name, "r") : nullptr;
-  if (!file) {
-    printf("file does not exist.\n");
-    return 1;
-  }
-  if (!push_input_stream(file)) {
-    fclose(file);
-    printf("too many nested input files.\n");
-    return 1;
-  }
+  if (!open_command_file(name)) return 1;
   if (title[0]) {
     char found[200], line[80];
     while (read_word(input_stream, found, sizeof(found))) {
@@ -109,21 +120,7 @@ int command_uci(int, const char *) {
 int command_test(int from_word, const char *word) {
   char name[argument_size];
   argument(from_word, word, name);
-  // Commands read from the log would be echoed into it, which is read on for ever.
-  if (name[0] && game_file_named(name)) {
-    printf("%s is in use by this game; not read.\n", name);
-    return 1;
-  }
-  FILE *file = name[0] ? fopen(name, "r") : nullptr;
-  if (!file) {
-    printf("file does not exist.\n");
-    return 1;
-  }
-  if (!push_input_stream(file)) {
-    fclose(file);
-    printf("too many nested input files.\n");
-    return 1;
-  }
+  if (!open_command_file(name)) return 1;
   test();
   pop_input_stream();
   return 1;
