@@ -213,6 +213,7 @@ void initialize_attack_boards();
 void initialize_pawn_square_masks();
 void initialize_chess_board(position_entry *record);
 void set_chess_bit_boards(position_entry *record);
+position_entry edited_record(const int board[64]);
 void initialize_to_attacks(const position_entry *record, BITBOARD result[64]);
 void initialize_from_attacks(int ply, BITBOARD result[64]);
 

@@ -185,6 +185,21 @@ void initialize_chess_board(position_entry *record) {
   set_chess_bit_boards(record);
 }
 
+// Builds the record of a board set up square by square (the board editors): castling rights
+// where the kings and rooks stand on their home squares, no en-passant square, a fifty-move
+// count of 0. The game's repetition list is left as it was.
+position_entry edited_record(const int board[64]) {
+  position_entry record{};
+  memcpy(record.board, board, sizeof(record.board));
+  if (board[4] == king) record.w_castle = (board[0] == rook ? 2 : 0) + (board[7] == rook ? 1 : 0);
+  if (board[60] == -king)
+    record.b_castle = (board[56] == -rook ? 2 : 0) + (board[63] == -rook ? 1 : 0);
+  int saved_last = last_irreversible_move;
+  set_chess_bit_boards(&record);
+  last_irreversible_move = saved_last;
+  return record;
+}
+
 // Rebuilds every derived field of a record from its board array alone.
 void set_chess_bit_boards(position_entry *record) {
   static const int piece_material[7] = {0, pawn_value, knight_value, bishop_value, rook_value,

@@ -444,17 +444,7 @@ void command_edit(const std::string &) {
         work[square] = colour ? code : -code;
     }
   }
-  position_entry record = position[0];
-  memcpy(record.board, work, sizeof(work));
-  record.w_castle = record.b_castle = 0;
-  if (work[4] == king) record.w_castle = (work[0] == rook ? 2 : 0) + (work[7] == rook ? 1 : 0);
-  if (work[60] == -king)
-    record.b_castle = (work[56] == -rook ? 2 : 0) + (work[63] == -rook ? 1 : 0);
-  record.enpassant_target = 0;
-  record.fifty_moves = 0;
-  int saved_last = last_irreversible_move;
-  set_chess_bit_boards(&record);
-  last_irreversible_move = saved_last;
+  position_entry record = edited_record(work);
   if (position_problem(record, wtm)) {
     send("tellusererror Illegal position");
     return;
