@@ -34,6 +34,7 @@ probe_result table_probe(uint64_t key, int ply);
 void table_store(uint64_t key, int ply, int depth, int score, int bound, int move);
 void table_new_search(); // resizes to the "hash" setting when needed and ages the entries
 int table_usage();       // per mille of a sample of entries written by this search
+uint64_t table_entries(); // the entries allocated, 0 for no table
 
 // order.cpp: static exchange, move scores, killers, counter-moves and history.
 extern const int piece_value[8];

@@ -35,17 +35,27 @@ uint64_t node_key(int ply, int wtm) {
   return probe_key(ply) ^ (wtm ? wtm_random[1] : wtm_random[0]);
 }
 
-void table_new_search() {
+namespace {
+
+// Gives the table the size the "hash" setting asks for, emptied when it is reallocated.
+void resize_table() {
   uint64_t wanted = hash_table_size >= bucket ? static_cast<uint64_t>(hash_table_size) : 0;
-  if (wanted != entries) {
-    delete[] table;
-    table = wanted ? new (std::nothrow) entry[wanted]() : nullptr;
-    if (wanted && !table) print(0, "not enough memory for the strong search's table.\n");
-    entries = table ? wanted : 0;
-    bucket_mask = entries ? (entries - 1) & ~static_cast<uint64_t>(bucket - 1) : 0;
-  }
+  if (wanted == entries) return;
+  delete[] table;
+  table = wanted ? new (std::nothrow) entry[wanted]() : nullptr;
+  if (wanted && !table) print(0, "not enough memory for the strong search's table.\n");
+  entries = table ? wanted : 0;
+  bucket_mask = entries ? (entries - 1) & ~static_cast<uint64_t>(bucket - 1) : 0;
+}
+
+} // namespace
+
+void table_new_search() {
+  resize_table();
   generation = (generation + 1) & 63;
 }
+
+uint64_t table_entries() { return entries; }
 
 int table_usage() {
   if (!table) return 0;
@@ -111,14 +121,19 @@ void table_store(uint64_t key, int ply, int depth, int score, int bound, int mov
 
 } // namespace strong
 
-// A table of the size the "hash" setting asks for is emptied; one of another size is released,
+// A table of the size the "hash" setting asks for is emptied. One of another size is released,
 // and the next strong search allocates it anew (a program that never runs the strong search
-// never holds its table).
+// never holds its table) -- unless the strong search is the one chosen: then the table is
+// allocated now, so that a protocol's first timed search does not spend its time on it.
 void strong_clear_table() {
   using namespace strong;
   uint64_t wanted = hash_table_size >= bucket ? static_cast<uint64_t>(hash_table_size) : 0;
   if (table && entries == wanted) {
     std::memset(static_cast<void *>(table), 0, entries * sizeof(entry));
+    return;
+  }
+  if (search_kind == search_strong) {
+    resize_table();
     return;
   }
   delete[] table;

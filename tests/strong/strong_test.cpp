@@ -202,3 +202,22 @@ TEST_F(Strong, SearchCommandChoosesByName) {
 }
 
 }  // namespace
+
+// The table is there before the first search when the strong search is chosen (a protocol's
+// first timed move must not spend its time allocating it), and only then: the classic search
+// never holds it.
+TEST_F(Strong, TableReadyBeforeTheFirstSearchOnlyWhenChosen) {
+  const int kept = log_hash_table_size;
+  ::testing::internal::CaptureStdout();
+  search_kind = search_classic;
+  hash_resize(kept + 1);
+  EXPECT_EQ(strong::table_entries(), 0u);
+  search_kind = search_strong;
+  hash_resize(kept + 2);
+  EXPECT_EQ(strong::table_entries(), static_cast<uint64_t>(hash_table_size));
+  initialize_hash_tables(); // the same size: emptied, kept
+  EXPECT_EQ(strong::table_entries(), static_cast<uint64_t>(hash_table_size));
+  hash_resize(kept);
+  EXPECT_EQ(strong::table_entries(), static_cast<uint64_t>(hash_table_size));
+  ::testing::internal::GetCapturedStdout();
+}
