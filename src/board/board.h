@@ -217,8 +217,14 @@ position_entry edited_record(const int board[64]);
 void initialize_to_attacks(const position_entry *record, BITBOARD result[64]);
 void initialize_from_attacks(int ply, BITBOARD result[64]);
 
-// check.cpp
-int check(int ply, int wtm);
+// Returns 1 when the king of side wtm in position[ply] is attacked by the other side, else 0.
+// Inline: perft and the search ask it after every move they make.
+inline int check(int ply, int wtm) {
+  const position_entry &p = position[ply];
+  BITBOARD king_set = wtm ? p.w_king : p.b_king;
+  if (!king_set) return 0;
+  return (p.from_attacks[first_one(king_set)] & (wtm ? p.b_occupied : p.w_occupied)) != 0;
+}
 
 // validate.cpp
 void validate_position(int ply, int move);
