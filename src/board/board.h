@@ -51,7 +51,8 @@ constexpr int illegal_score = 999999;         // the side that moved left its ki
 constexpr int wide_window = 100000;           // the bound of a root window opened all the way
 
 // One position: piece sets, derived sets, keys, rights, the board, material and both attack arrays.
-struct position_entry {
+// Each record starts on a cache line, so that the copy make_move begins with moves whole lines.
+struct alignas(64) position_entry {
   BITBOARD w_pawn;             // white pawns
   BITBOARD w_knight;           // white knights
   BITBOARD w_bishop;           // white bishops
