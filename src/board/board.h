@@ -51,7 +51,8 @@ constexpr int illegal_score = 999999;         // the side that moved left its ki
 constexpr int wide_window = 100000;           // the bound of a root window opened all the way
 
 // One position: piece sets, derived sets, keys, rights, the board, material and both attack arrays.
-struct position_entry {
+// Each record starts on a cache line, so that the copy make_move begins with moves whole lines.
+struct alignas(64) position_entry {
   BITBOARD w_pawn;             // white pawns
   BITBOARD w_knight;           // white knights
   BITBOARD w_bishop;           // white bishops
@@ -217,8 +218,14 @@ position_entry edited_record(const int board[64]);
 void initialize_to_attacks(const position_entry *record, BITBOARD result[64]);
 void initialize_from_attacks(int ply, BITBOARD result[64]);
 
-// check.cpp
-int check(int ply, int wtm);
+// Returns 1 when the king of side wtm in position[ply] is attacked by the other side, else 0.
+// Inline: perft and the search ask it after every move they make.
+inline int check(int ply, int wtm) {
+  const position_entry &p = position[ply];
+  BITBOARD king_set = wtm ? p.w_king : p.b_king;
+  if (!king_set) return 0;
+  return (p.from_attacks[first_one(king_set)] & (wtm ? p.b_occupied : p.w_occupied)) != 0;
+}
 
 // validate.cpp
 void validate_position(int ply, int move);

@@ -59,10 +59,10 @@ void extend_sliders(position_entry &p, int vacated, int mover) {
     int s = 63 - std::countr_zero(sliders);
     const BITBOARD *beyond = squares_beyond[s];
     BITBOARD blockers = beyond[vacated] & occupied;
-    // The nearest blocker: the lowest-numbered square when the ray runs to higher squares, the
-    // highest otherwise; chosen without a branch, which would be taken at random.
+    // The nearest blocker, chosen without a branch, which would be taken at random; the
+    // squares beyond the sentinel squares 63 and 0 are empty, like those beyond 64.
     int up = -(vacated > s);
-    int nearest_blocker = (first_one(blockers) & up) | (last_one(blockers) & ~up);
+    int nearest_blocker = (nearest_up(blockers) & up) | (nearest_down(blockers) & ~up);
     BITBOARD now = beyond[vacated] ^ beyond[nearest_blocker];
     p.to_attacks[s] |= now;
     add_attacker(p, now, s);
@@ -90,10 +90,8 @@ void make_move(int ply, int move, int white) {
   copy_record(p, position[ply]);
   p.enpassant_target = 0;
 
-  // Step 2: the captured piece's attacks go before its square's set is overwritten.
-  if (captured_piece(move)) drop_attacker(p, p.to_attacks[to_square(move)], to_square(move));
-
-  // Step 3: move the piece; en passant and castling come back rewritten.
+  // Step 2: move the piece, whose attacks replace those of a piece it captures; en passant and
+  // castling come back rewritten.
   switch (moved_piece(move)) {
   case pawn:
     make_move_pawn(ply, &move, white);
@@ -121,7 +119,7 @@ void make_move(int ply, int move, int white) {
   int from = from_square(move), to = to_square(move), captured = captured_piece(move);
   p.fifty_moves = captured || moved_piece(move) == pawn ? 0 : p.fifty_moves + 1;
 
-  // Step 4: take the captured piece off the board's sets, keys and material.
+  // Step 3: take the captured piece off the board's sets, keys and material.
   if (captured) {
     int now_on_to = promote_piece(move) ? promote_piece(move) : moved_piece(move);
     bool keeps_diagonal = now_on_to == bishop || now_on_to == queen;
@@ -221,7 +219,7 @@ void make_move(int ply, int move, int white) {
     }
   }
 
-  // Step 5: rays that ran into the from-square now run on; after a non-capture, rays through
+  // Step 4: rays that ran into the from-square now run on; after a non-capture, rays through
   // the to-square now stop there.
   extend_sliders(p, from, to);
   if (!captured) cut_sliders(p, to);

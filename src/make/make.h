@@ -33,19 +33,38 @@ inline void remove_attacks(position_entry &record, int square) {
   record.to_attacks[square] = 0;
 }
 
-// Adds square to the attackers of every square in its to_attacks.
-inline void install_attacks(position_entry &record, int square) {
-  add_attacker(record, record.to_attacks[square], square);
+// Moves the piece on from to the square to, where its attack set becomes now, in both attack
+// arrays; a piece standing on to is captured and its attacks go too. The bit of from goes from
+// its old set; the bit of to flips only where the captured piece's set and the new one differ,
+// so a capture does not visit the squares both attack. The flips are exclusive ors, which the
+// exact arrays on entry make safe: the bit of to is set exactly on the set of what stood there.
+inline void move_attacks(position_entry &record, int from, int to, BITBOARD now) {
+  drop_attacker(record, record.to_attacks[from], from);
+  BITBOARD to_bit = (1ULL << 63) >> to;
+  BITBOARD *last = record.from_attacks + 63;
+  for (BITBOARD set = record.to_attacks[to] ^ now; set; set &= set - 1)
+    last[-std::countr_zero(set)] ^= to_bit;
+  record.to_attacks[from] = 0;
+  record.to_attacks[to] = now;
+}
+
+// The nearest square of a set of blockers on one ray: the lowest-numbered square on a ray
+// towards higher squares, the highest-numbered on one towards lower squares. An empty set
+// gives square 63 or square 0, where every ray in that direction is empty, as it is at 64; so
+// the sentinel bit stands in for the test of the empty set.
+inline int nearest_up(BITBOARD blockers) { return std::countl_zero(blockers | 1); }
+inline int nearest_down(BITBOARD blockers) {
+  return 63 - std::countr_zero(blockers | (1ULL << 63));
 }
 
 // Returns the squares a bishop on square attacks, each diagonal ending at its first blocker.
 inline BITBOARD bishop_attack_set(int square, BITBOARD occupied) {
   BITBOARD attacks = bishop_attacks[square];
   BITBOARD blockers = attacks & occupied;
-  attacks ^= mask_plus7dir[first_one(blockers & mask_plus7dir[square])];
-  attacks ^= mask_plus9dir[first_one(blockers & mask_plus9dir[square])];
-  attacks ^= mask_minus7dir[last_one(blockers & mask_minus7dir[square])];
-  attacks ^= mask_minus9dir[last_one(blockers & mask_minus9dir[square])];
+  attacks ^= mask_plus7dir[nearest_up(blockers & mask_plus7dir[square])];
+  attacks ^= mask_plus9dir[nearest_up(blockers & mask_plus9dir[square])];
+  attacks ^= mask_minus7dir[nearest_down(blockers & mask_minus7dir[square])];
+  attacks ^= mask_minus9dir[nearest_down(blockers & mask_minus9dir[square])];
   return attacks;
 }
 
@@ -53,10 +72,10 @@ inline BITBOARD bishop_attack_set(int square, BITBOARD occupied) {
 inline BITBOARD rook_attack_set(int square, BITBOARD occupied) {
   BITBOARD attacks = rook_attacks[square];
   BITBOARD blockers = attacks & occupied;
-  attacks ^= mask_plus1dir[first_one(blockers & mask_plus1dir[square])];
-  attacks ^= mask_plus8dir[first_one(blockers & mask_plus8dir[square])];
-  attacks ^= mask_minus1dir[last_one(blockers & mask_minus1dir[square])];
-  attacks ^= mask_minus8dir[last_one(blockers & mask_minus8dir[square])];
+  attacks ^= mask_plus1dir[nearest_up(blockers & mask_plus1dir[square])];
+  attacks ^= mask_plus8dir[nearest_up(blockers & mask_plus8dir[square])];
+  attacks ^= mask_minus1dir[nearest_down(blockers & mask_minus1dir[square])];
+  attacks ^= mask_minus8dir[nearest_down(blockers & mask_minus8dir[square])];
   return attacks;
 }
 

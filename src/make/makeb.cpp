@@ -19,7 +19,5 @@ void make_move_bishop(int ply, int *move, int wtm) {
     p.board[from] = 0;
     p.board[to] = -bishop;
   }
-  remove_attacks(p, from);
-  p.to_attacks[to] = bishop_attack_set(to, p.w_occupied | p.b_occupied);
-  install_attacks(p, to);
+  move_attacks(p, from, to, bishop_attack_set(to, p.w_occupied | p.b_occupied));
 }

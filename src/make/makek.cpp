@@ -7,9 +7,8 @@ namespace {
 // and lengthens the rank ray of the slider that used to stop at the king's old square, so
 // that it now ends on the rook.
 void castle_rook_attacks(position_entry &p, int rook_from, int q) {
-  remove_attacks(p, rook_from);
   BITBOARD occupied = p.w_occupied | p.b_occupied;
-  p.to_attacks[q] = rook_attack_set(q, occupied);
+  move_attacks(p, rook_from, q, rook_attack_set(q, occupied));
   BITBOARD blockers = rook_attacks[q] & occupied;
   int e = first_one(blockers & mask_plus1dir[q]);
   int w = last_one(blockers & mask_minus1dir[q]);
@@ -24,7 +23,6 @@ void castle_rook_attacks(position_entry &p, int rook_from, int q) {
     p.to_attacks[e] = (p.to_attacks[e] & ~mask_minus1dir[e]) | now;
     add_attacker(p, old ^ now, e);
   }
-  install_attacks(p, q);
 }
 
 } // namespace
@@ -72,9 +70,7 @@ void make_move_king(int ply, int *move, int wtm) {
       p.board[rook_to] = -rook;
     }
   }
-  remove_attacks(p, from);
-  p.to_attacks[to] = king_attacks[to];
-  install_attacks(p, to);
+  move_attacks(p, from, to, king_attacks[to]);
   if (castling) {
     *move = (*move & ~0xfff) | rook_from | (rook_to << 6);
     castle_rook_attacks(p, rook_from, rook_to);

@@ -18,7 +18,5 @@ void make_move_knight(int ply, int *move, int wtm) {
     p.board[from] = 0;
     p.board[to] = -knight;
   }
-  remove_attacks(p, from);
-  p.to_attacks[to] = knight_attacks[to];
-  install_attacks(p, to);
+  move_attacks(p, from, to, knight_attacks[to]);
 }

@@ -1,7 +1,6 @@
 // makep.cpp: pawn moves, with en passant, promotion and the en-passant target.
 #include "make/make.h"
 
-
 // Moves a pawn in position[ply+1]; an en-passant capture comes back with its captured field
 // cleared, since the pawn it takes stands beside the to-square and is removed here.
 void make_move_pawn(int ply, int *move, int wtm) {
@@ -136,24 +135,24 @@ void make_move_pawn(int ply, int *move, int wtm) {
   }
 
   // Step 5: replace the pawn's attacks by those of whatever now stands on the to-square.
-  remove_attacks(p, from);
   BITBOARD occupied = p.w_occupied | p.b_occupied;
+  BITBOARD now;
   switch (promote) {
   case 0:
-    p.to_attacks[to] = wtm ? w_pawn_attacks[to] : b_pawn_attacks[to];
+    now = wtm ? w_pawn_attacks[to] : b_pawn_attacks[to];
     break;
   case knight:
-    p.to_attacks[to] = knight_attacks[to];
+    now = knight_attacks[to];
     break;
   case bishop:
-    p.to_attacks[to] = bishop_attack_set(to, occupied);
+    now = bishop_attack_set(to, occupied);
     break;
   case rook:
-    p.to_attacks[to] = rook_attack_set(to, occupied);
+    now = rook_attack_set(to, occupied);
     break;
   default:
-    p.to_attacks[to] = queen_attack_set(to, occupied);
+    now = queen_attack_set(to, occupied);
     break;
   }
-  install_attacks(p, to);
+  move_attacks(p, from, to, now);
 }

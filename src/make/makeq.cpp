@@ -20,7 +20,5 @@ void make_move_queen(int ply, int *move, int wtm) {
     p.board[from] = 0;
     p.board[to] = -queen;
   }
-  remove_attacks(p, from);
-  p.to_attacks[to] = queen_attack_set(to, p.w_occupied | p.b_occupied);
-  install_attacks(p, to);
+  move_attacks(p, from, to, queen_attack_set(to, p.w_occupied | p.b_occupied));
 }

@@ -27,7 +27,5 @@ void make_move_rook(int ply, int *move, int wtm) {
       if (from == h8) p.b_castle &= castle_queen_side;
     }
   }
-  remove_attacks(p, from);
-  p.to_attacks[to] = rook_attack_set(to, p.w_occupied | p.b_occupied);
-  install_attacks(p, to);
+  move_attacks(p, from, to, rook_attack_set(to, p.w_occupied | p.b_occupied));
 }
