@@ -141,6 +141,9 @@ int iterate(int wtm) {
   transposition_hashes_bound = transposition_hashes_cutoff = 0;
   pawn_hashes = king_hashes = king_probes = 0;
   next_time_check = nodes_between_time_checks;
+  // The first check, like every later one, comes no later than the node limit.
+  if (search_node_limit && next_time_check >= search_node_limit)
+    next_time_check = search_node_limit - 1;
   root_alpha = root_value = -mate_score;
   root_beta = mate_score;
   root_wtm = wtm;

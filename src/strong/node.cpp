@@ -141,6 +141,9 @@ void after_move(int ply, int move) {
 }
 
 bool poll() {
+  // Once the search is unwinding, the calls on the way back count no nodes: a node limit is
+  // kept exactly.
+  if (abort_search) return true;
   nodes_searched++;
   if (nodes_searched >= next_time_check) {
     if (reports.poll) reports.poll();

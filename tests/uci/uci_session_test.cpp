@@ -183,11 +183,26 @@ TEST_F(UciSession, GoDepthNodesAndMovetimeAreKept) {
                            " hashfull ", " pv "})
     EXPECT_NE(last.find(word), std::string::npos) << word << " missing in " << last;
 
-  GoAnswer nodes = c.go("go nodes 20000");
-  long long most = 0;
-  for (const std::string &line : nodes.lines) most = std::max(most, field(line, "nodes"));
-  EXPECT_GT(most, 0);
-  EXPECT_LE(most, 20000);
+  // A node limit is never exceeded, by either search, whatever node the limit falls on (the
+  // counts where each once overshot by one or two nodes among them).
+  const struct {
+    const char *search, *position;
+    long long nodes;
+  } limits[] = {{"strong", "startpos moves e2e4 c7c5", 20000}, {"strong", "startpos", 1000},
+                {"strong", "startpos moves e2e4", 3000}, {"strong", "startpos", 7000},
+                {"strong", "startpos", 50000}, {"classic", "startpos", 1000},
+                {"classic", "startpos moves e2e4", 1000}, {"classic", "startpos", 5000}};
+  for (const auto &l : limits) {
+    c.send(std::string("setoption name Search value ") + l.search);
+    c.send(std::string("position ") + l.position);
+    GoAnswer nodes = c.go("go nodes " + std::to_string(l.nodes));
+    long long most = 0;
+    for (const std::string &line : nodes.lines) most = std::max(most, field(line, "nodes"));
+    EXPECT_GT(most, 0) << l.search << " " << l.position << " " << l.nodes;
+    EXPECT_LE(most, l.nodes) << l.search << " " << l.position;
+  }
+  c.send("setoption name Search value strong");
+  c.send("position startpos moves e2e4 c7c5");
 
   // The program's own count of the time, in its last info line, is kept to a few
   // milliseconds, beside the time a busy machine kept it waiting for a processor (the
