@@ -36,7 +36,7 @@ void table_new_search(); // resizes to the "hash" setting when needed and ages t
 int table_usage();       // per mille of a sample of entries written by this search
 uint64_t table_entries(); // the entries allocated, 0 for no table
 
-// order.cpp: static exchange, move scores, killers, counter-moves and history.
+// order.cpp: static exchange, move scores and history.
 extern const int piece_value[8];
 int see(int ply, int move, int wtm);
 struct move_list {
@@ -45,24 +45,21 @@ struct move_list {
   int count = 0;
   int next = 0;
 };
-void score_moves(move_list &list, int ply, int wtm, int hash_move, int previous_move);
+void score_moves(move_list &list, int ply, int wtm, int hash_move);
 void score_captures(move_list &list);
 int pick_move(move_list &list); // the best-scored move left, 0 when none
 constexpr int good_capture_base = 1 << 28;
-constexpr int killer_score = 1 << 27;
-void update_quiet_stats(int ply, int wtm, int move, int previous_move, int depth,
+constexpr int hash_move_score = 1 << 30;
+void update_quiet_stats(int wtm, int move, int depth,
                         const int *tried, int tried_count);
 int quiet_history(int wtm, int move);
-bool is_killer(int ply, int move);
-void clear_ordering(); // killers and counter-moves; the history is halved
+void clear_ordering(); // halves the history
 void clear_history_fully(); // the bench and the tests start from no history
-void reset_killers(int ply);
 
 // node.cpp: the searches below the root.
 extern int repetition_span[max_ply]; // plies back a repetition may be looked for
 extern int pv[max_ply][max_ply];   // best line found below each ply
 extern int pv_length[max_ply];
-extern int line_move[max_ply];     // the move made at each ply of the current line; 0 none
 extern int poll_interval;          // nodes between clock and input polls
 extern bool null_move_guards;      // the zugzwang guards; off only to show what they prevent
 
@@ -70,8 +67,8 @@ extern bool null_move_guards;      // the zugzwang guards; off only to show what
 // separated list of their names, read when a search starts; for before/after matches only).
 enum technique {
   use_aspiration = 1, use_null = 2, use_lmr = 4, use_reverse_futility = 8, use_futility = 16,
-  use_late_move_pruning = 32, use_iir = 64, use_delta = 128, use_killers = 256,
-  use_counter = 512, use_history = 1024, use_check_extension = 2048, use_pvs = 4096,
+  use_late_move_pruning = 32, use_iir = 64, use_history = 128, use_check_extension = 256,
+  use_pvs = 512,
 };
 extern int techniques; // the set in use, all by default
 inline bool on(int t) { return (techniques & t) != 0; }

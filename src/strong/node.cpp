@@ -16,7 +16,6 @@ namespace strong {
 int repetition_span[max_ply];
 int pv[max_ply][max_ply];
 int pv_length[max_ply];
-int line_move[max_ply];
 int poll_interval = 1024;
 bool null_move_guards = true;
 int techniques = ~0;
@@ -27,8 +26,7 @@ void read_techniques() {
     int bit;
   } names[] = {{"aspiration", use_aspiration}, {"null", use_null}, {"lmr", use_lmr},
                {"rfp", use_reverse_futility}, {"futility", use_futility},
-               {"lmp", use_late_move_pruning}, {"iir", use_iir}, {"delta", use_delta},
-               {"killers", use_killers}, {"counter", use_counter}, {"history", use_history},
+               {"lmp", use_late_move_pruning}, {"iir", use_iir}, {"history", use_history},
                {"check", use_check_extension}, {"pvs", use_pvs}};
   techniques = ~0;
   const char *off = std::getenv("QUOREL_STRONG_OFF");
@@ -122,7 +120,6 @@ void set_game_history() {
   int count = 0;
   if (game_last > 0) count = repetition_list[0] == 0 ? game_last - 1 : game_last;
   repetition_span[1] = count;
-  line_move[0] = 0;
 }
 
 // A null move, a capture, a pawn move or a change of castling rights ends the stretch of
@@ -208,7 +205,6 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
       int r = 3 + depth / 6 + ((eval - beta) / 200 < 2 ? (eval - beta) / 200 : 2);
       make_move(ply, null_move, wtm);
       after_move(ply, null_move);
-      line_move[ply] = null_move;
       int v = -search(-beta, -beta + 1, depth - 1 - r, ply + 1, !wtm, false);
       if (abort_search) return 0;
       if (v >= beta) {
@@ -227,8 +223,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
 
   move_list list;
   list.count = generate_all(ply, wtm, list.moves);
-  score_moves(list, ply, wtm, hash_move, line_move[ply - 1]);
-  reset_killers(ply + 1);
+  score_moves(list, ply, wtm, hash_move);
 
   int alpha0 = alpha, best = -infinity, best_move = 0, legal = 0, quiets = 0;
   int tried[64];
@@ -240,7 +235,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
     bool gives_check = give_check(ply, wtm, &copy);
     // Pruning at the last plies, once a move has kept the side from being mated.
     if (legal > 0 && !in_check && best > -mate_bound && !gives_check) {
-      if (quiet && order_score < killer_score) {
+      if (quiet && order_score < hash_move_score) {
         if (on(use_late_move_pruning) && depth <= 3 && quiets >= 3 + 2 * depth * depth)
           continue; // late moves
         if (on(use_futility) && depth <= 3 && eval + 60 + 90 * depth <= alpha) continue;
@@ -252,7 +247,6 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
     make_move(ply, move, wtm);
     if (check(ply + 1, wtm)) continue;
     legal++;
-    line_move[ply] = move;
     after_move(ply, move);
     if (quiet && quiets < 64) tried[quiets] = move;
     if (quiet) quiets++;
@@ -262,7 +256,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
       v = -search(-beta, -alpha, new_depth, ply + 1, !wtm, true);
     } else {
       int r = 0;
-      if (on(use_lmr) && depth >= 3 && quiet && !in_check && !gives_check && order_score < killer_score &&
+      if (on(use_lmr) && depth >= 3 && quiet && !in_check && !gives_check && order_score < hash_move_score &&
           legal > (pv_node ? 3 : 2)) {
         r = reduction[depth < 63 ? depth : 63][legal < 63 ? legal : 63];
         if (pv_node) r--;
@@ -283,8 +277,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
         alpha = v;
         extend_line(ply, move);
         if (v >= beta) {
-          if (quiet) update_quiet_stats(ply, wtm, move, line_move[ply - 1], depth, tried,
-                                        quiets < 64 ? quiets : 64);
+          if (quiet) update_quiet_stats(wtm, move, depth, tried, quiets < 64 ? quiets : 64);
           break;
         }
       }
@@ -312,7 +305,7 @@ int quiesce(int alpha, int beta, int ply, int wtm) {
   move_list list;
   if (in_check) {
     list.count = generate_all(ply, wtm, list.moves);
-    score_moves(list, ply, wtm, tt.found ? tt.move : 0, line_move[ply - 1]);
+    score_moves(list, ply, wtm, tt.found ? tt.move : 0);
   } else {
     stand = evaluate(ply, wtm);
     if (stand >= beta) return stand;
@@ -327,16 +320,11 @@ int quiesce(int alpha, int beta, int ply, int wtm) {
   while ((move = pick_move(list))) {
     if (!in_check) {
       if (promote_piece(move) && promote_piece(move) != queen) continue;
-      // Delta pruning: even winning the piece outright would not reach alpha.
-      if (on(use_delta) && !promote_piece(move) &&
-          stand + piece_value[captured_piece(move)] + 200 <= alpha)
-        continue;
       if (see(ply, move, wtm) < 0) continue;
     }
     make_move(ply, move, wtm);
     if (check(ply + 1, wtm)) continue;
     legal++;
-    line_move[ply] = move;
     int v = -quiesce(-beta, -alpha, ply + 1, !wtm);
     if (abort_search) return 0;
     if (v > best) {

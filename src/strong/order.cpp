@@ -1,6 +1,6 @@
 // order.cpp: the exchange value of one move, and the move order of the strong search: hash
-// move, winning and equal captures by victim and attacker, two killers, the counter-move,
-// quiet moves by history, losing captures last.
+// move, winning and equal captures by victim and attacker, quiet moves by history, losing
+// captures last.
 #include <cstdlib>
 #include <cstring>
 
@@ -13,8 +13,6 @@ const int piece_value[8] = {0, 100, 320, 320, 500, 900, 10000, 0};
 
 namespace {
 
-int killers[max_ply][2];
-int counter_moves[2][4096];   // by side and the previous move's from + 64 * to
 int history[2][7][64];        // by side, piece and to-square; within +-history_limit
 constexpr int history_limit = 16384;
 
@@ -82,14 +80,13 @@ int see(int ply, int move, int wtm) {
   return gain[0];
 }
 
-void score_moves(move_list &list, int ply, int wtm, int hash_move, int previous_move) {
-  int counter = previous_move && on(use_counter) ? counter_moves[wtm][previous_move & 4095] : 0;
-  bool use_killer_moves = on(use_killers), use_history_scores = on(use_history);
+void score_moves(move_list &list, int ply, int wtm, int hash_move) {
+  bool use_history_scores = on(use_history);
   for (int i = 0; i < list.count; i++) {
     int m = list.moves[i];
     int &s = list.scores[i];
     if (hash_move && same_move(m, hash_move)) {
-      s = 1 << 30;
+      s = hash_move_score;
     } else if (captured_piece(m) || promote_piece(m)) {
       int mvv_lva = 16 * piece_value[captured_piece(m)] / 100 + 8 * promote_piece(m) -
                     moved_piece(m);
@@ -97,12 +94,6 @@ void score_moves(move_list &list, int ply, int wtm, int hash_move, int previous_
         s = -good_capture_base + mvv_lva; // under-promotions: last
       else
         s = (see(ply, m, wtm) >= 0 ? good_capture_base : -good_capture_base) + mvv_lva;
-    } else if (use_killer_moves && same_move(m, killers[ply][0])) {
-      s = killer_score + 2;
-    } else if (use_killer_moves && same_move(m, killers[ply][1])) {
-      s = killer_score + 1;
-    } else if (counter && same_move(m, counter)) {
-      s = killer_score;
     } else {
       s = use_history_scores ? history[wtm][moved_piece(m)][to_square(m)] : 0;
     }
@@ -134,19 +125,10 @@ int pick_move(move_list &list) {
 
 int quiet_history(int wtm, int move) { return history[wtm][moved_piece(move)][to_square(move)]; }
 
-bool is_killer(int ply, int move) {
-  return same_move(move, killers[ply][0]) || same_move(move, killers[ply][1]);
-}
-
-// A quiet move refuted the node: it becomes a killer and the counter to the previous move,
-// gains history, and the quiet moves tried before it lose some.
-void update_quiet_stats(int ply, int wtm, int move, int previous_move, int depth,
+// A quiet move refuted the node: it gains history, and the quiet moves tried before it lose
+// some.
+void update_quiet_stats(int wtm, int move, int depth,
                         const int *tried, int tried_count) {
-  if (!same_move(killers[ply][0], move)) {
-    killers[ply][1] = killers[ply][0];
-    killers[ply][0] = move;
-  }
-  if (previous_move) counter_moves[wtm][previous_move & 4095] = move;
   int bonus = depth * depth > 1200 ? 1200 : depth * depth;
   age_toward(history[wtm][moved_piece(move)][to_square(move)], 16 * bonus);
   for (int i = 0; i < tried_count; i++)
@@ -154,13 +136,7 @@ void update_quiet_stats(int ply, int wtm, int move, int previous_move, int depth
       age_toward(history[wtm][moved_piece(tried[i])][to_square(tried[i])], -16 * bonus);
 }
 
-void reset_killers(int ply) {
-  if (ply < max_ply) killers[ply][0] = killers[ply][1] = 0;
-}
-
 void clear_ordering() {
-  std::memset(killers, 0, sizeof(killers));
-  std::memset(counter_moves, 0, sizeof(counter_moves));
   for (auto &side : history)
     for (auto &piece : side)
       for (int &h : piece) h /= 2;

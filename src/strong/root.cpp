@@ -153,7 +153,6 @@ int search_root(int alpha, int beta, int depth, int wtm, int *best_changes) {
     }
     make_move(1, move, wtm);
     after_move(1, move);
-    line_move[1] = move;
     current_move[1] = move;
     int v;
     if (i == 0 || !on(use_pvs)) {
