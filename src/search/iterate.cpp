@@ -140,10 +140,7 @@ int iterate(int wtm) {
   transposition_hashes = transposition_hashes_value = 0;
   transposition_hashes_bound = transposition_hashes_cutoff = 0;
   pawn_hashes = king_hashes = king_probes = 0;
-  next_time_check = nodes_between_time_checks;
-  // The first check, like every later one, comes no later than the node limit.
-  if (search_node_limit && next_time_check >= search_node_limit)
-    next_time_check = search_node_limit - 1;
+  schedule_time_check(); // the first poll, like every later one, no later than a node limit
   root_alpha = root_value = -mate_score;
   root_beta = mate_score;
   root_wtm = wtm;

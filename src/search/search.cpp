@@ -20,6 +20,13 @@ int program_end_time = 0;
 long long search_node_limit = 0;
 int played_from_book = 0;
 
+void schedule_time_check() {
+  next_time_check = nodes_searched + nodes_between_time_checks;
+  // The check comes after the node that exceeds next_time_check: one before the limit.
+  if (search_node_limit && next_time_check >= search_node_limit)
+    next_time_check = search_node_limit - 1;
+}
+
 int node_prologue() {
   nodes_searched++;
   if (nodes_searched > next_time_check) {
@@ -27,10 +34,7 @@ int node_prologue() {
     time_abort += time_check();
     if (search_node_limit && nodes_searched >= search_node_limit) time_abort = 1;
     if (time_abort) abort_search = 1;
-    next_time_check = nodes_searched + nodes_between_time_checks;
-    // The check comes after the node that exceeds next_time_check: one before the limit.
-    if (search_node_limit && next_time_check >= search_node_limit)
-      next_time_check = search_node_limit - 1;
+    schedule_time_check();
   }
   return abort_search;
 }

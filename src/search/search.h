@@ -166,6 +166,8 @@ extern int last_mate_score;       // root score of the last search that found a 
                                   // other moves, so that the shortest mate is the one found.
 extern int max_search_depth;      // deepest ply reached by the current search
 extern long long next_time_check; // node count of the next clock and keyboard poll
+// Sets next_time_check nodes_between_time_checks on from nodes_searched, but before a node limit.
+void schedule_time_check();
 extern int time_abort;            // sum of the clock's stop answers in the current search
 extern int abort_search;          // 1 when the search must unwind at once
 extern int end_time;              // tenths: clock reading at the last report
