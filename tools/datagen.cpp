@@ -150,35 +150,50 @@ bool parse_arguments(int argc, char **argv, settings *s) {
   return true;
 }
 
-// The book's lines as move texts: after its note, each line is "[title] moves...".
+// The book's lines as move texts: after its note, each line is a title in brackets followed by
+// the moves from the initial position, over one or more text lines, up to a blank line or the
+// next title.
 std::vector<std::vector<std::string>> read_book_lines(const char *path) {
   std::vector<std::vector<std::string>> lines;
   std::ifstream in(path);
   std::string text;
-  while (std::getline(in, text)) {
-    size_t close = text.find(']');
-    if (text.empty() || text[0] != '[' || close == std::string::npos) continue;
-    std::vector<std::string> moves;
-    size_t at = close + 1;
-    while (at < text.size()) {
-      size_t start = text.find_first_not_of(" \t\r", at);
+  bool in_line = false;
+  auto add_words = [&](const std::string &words) {
+    size_t at = 0;
+    while (at < words.size()) {
+      size_t start = words.find_first_not_of(" \t\r", at);
       if (start == std::string::npos) break;
-      size_t end = text.find_first_of(" \t\r", start);
-      if (end == std::string::npos) end = text.size();
-      std::string word = text.substr(start, end - start);
+      size_t end = words.find_first_of(" \t\r", start);
+      if (end == std::string::npos) end = words.size();
+      std::string word = words.substr(start, end - start);
       at = end;
-      // Move numbers ("12.") and flags standing alone are not moves.
-      size_t digits = word.find_first_not_of("0123456789");
-      if (digits != std::string::npos && digits > 0 && word[digits] == '.') {
-        word = word.substr(word.find_first_not_of("0123456789."));
-        if (word.empty()) continue;
-      }
+      // Move numbers ("12." or "12...") go, and the flags after a move.
+      size_t skip = word.find_first_not_of("0123456789.");
+      if (skip == std::string::npos) continue;
+      word = word.substr(skip);
       while (!word.empty() && strchr("!?/\\", word.back())) word.pop_back();
       if (word.empty() || strchr("!?/\\", word[0])) continue;
-      moves.push_back(word);
+      lines.back().push_back(word);
     }
-    if (!moves.empty()) lines.push_back(moves);
+  };
+  while (std::getline(in, text)) {
+    if (!text.empty() && text[0] == '[') {
+      size_t close = text.find(']');
+      if (close == std::string::npos) {
+        in_line = false;
+        continue;
+      }
+      if (!lines.empty() && lines.back().empty()) lines.pop_back();
+      lines.emplace_back();
+      in_line = true;
+      add_words(text.substr(close + 1));
+    } else if (text.find_first_not_of(" \t\r") == std::string::npos) {
+      in_line = false;
+    } else if (in_line) {
+      add_words(text);
+    }
   }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
 
@@ -205,7 +220,7 @@ bool set_up_start(random_source &rng, const settings &s,
     int length = 1 + rng.below(static_cast<int>(line.size()));
     for (int i = 0; i < length; i++) {
       int move = input_move(line[i].c_str(), 0, wtm, 1);
-      if (!move || !engine_play(move)) break;
+      if (!move || !engine_play(move)) break; // checked at start-up; cannot happen
     }
     random_plies = 2 + rng.below(3); // a few random plies after the line
   }
@@ -308,14 +323,14 @@ bool write_all(int fd, const char *data, size_t size) {
   return true;
 }
 
-[[noreturn]] void worker(int number, const settings &s, int out_fd, int report_fd) {
+[[noreturn]] void worker(int number, const settings &s,
+                         const std::vector<std::vector<std::string>> &book, int out_fd,
+                         int report_fd) {
   struct sigaction action {};
   action.sa_handler = on_stop;
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   signal(SIGINT, SIG_IGN); // the parent turns Ctrl-C into a stop
-  std::vector<std::vector<std::string>> book;
-  if (s.book) book = read_book_lines(s.book);
   game_outcome game;
   for (long long index = number; !s.games || index < s.games; index += s.jobs) {
     if (!play_game(index, s, book, &game)) break;
@@ -344,14 +359,6 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (!s.jobs) s.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-  if (s.book) {
-    std::ifstream probe(s.book);
-    if (!probe) {
-      fprintf(stderr, "datagen: book lines %s cannot be read; starting from random plies only\n",
-              s.book);
-      s.book = nullptr;
-    }
-  }
   int out_fd = open(s.out, O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (out_fd < 0) {
     fprintf(stderr, "datagen: %s: %s\n", s.out, strerror(errno));
@@ -364,6 +371,31 @@ int main(int argc, char **argv) {
   book_file = nullptr;
   verbosity_level = 0;
   reports = report_hooks{};
+
+  // The book's lines, each cut where a move of it does not read (none should).
+  std::vector<std::vector<std::string>> book;
+  if (s.book) {
+    std::ifstream probe(s.book);
+    if (!probe) fprintf(stderr, "datagen: %s: %s; starting from random plies only\n", s.book,
+                        strerror(errno));
+    book = read_book_lines(s.book);
+    size_t total = 0, cut = 0;
+    for (auto &line : book) {
+      engine_set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+      for (size_t i = 0; i < line.size(); i++) {
+        int move = input_move(line[i].c_str(), 0, wtm, 1);
+        if (!move || !engine_play(move)) {
+          cut++;
+          line.resize(i);
+          break;
+        }
+      }
+      total += line.size();
+    }
+    std::erase_if(book, [](const auto &line) { return line.empty(); });
+    fprintf(stderr, "datagen: %zu book lines, %zu moves (%zu lines cut at a move that does not read)\n",
+            book.size(), total, cut);
+  }
 
   int report_pipe[2];
   if (pipe(report_pipe) != 0) {
@@ -379,7 +411,7 @@ int main(int argc, char **argv) {
     }
     if (pid == 0) {
       close(report_pipe[0]);
-      worker(j, s, out_fd, report_pipe[1]);
+      worker(j, s, book, out_fd, report_pipe[1]);
     }
     children.push_back(pid);
   }
