@@ -93,8 +93,6 @@ void tell_unwritable(const char *log_name, int log_error, const char *game_name,
 FILE *open_log(const char *name, int flags) {
   int fd = open(name, flags | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  // A stream made here before and not closed through log_file is let go of first.
-  if (checked_log && checked_log != log_file) checked_log = nullptr;
   log_state = checked_descriptor{};
   log_state.fd = fd;
   log_state.cut_back = true;
