@@ -75,6 +75,9 @@ bool file_replacement::open(const char *name) {
   if (existed_ && !S_ISREG(old_file.st_mode)) {
     // A device or a pipe has no folder entry to replace.
     fd = ::open(name, O_WRONLY | O_CLOEXEC);
+  } else if (existed_ && access(name, W_OK) != 0) {
+    // A file that may not be written is not replaced either.
+    fd = -1;
   } else {
     // Through a symbolic link, the file it names is the one replaced.
     if (existed_) {
