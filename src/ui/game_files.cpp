@@ -23,8 +23,11 @@ std::string game_memory;
 // moves); a longer file is read to there.
 constexpr long game_memory_limit = 1L << 20;
 
-// history_file once one of its writes has failed: it is written no more and read no more.
+// history_file once one of its writes has failed, and the file it was: it is written no more
+// and read no more. (A stream opened later may have the same address, not the same file.)
 FILE *failed_game_file = nullptr;
+dev_t failed_device = 0;
+ino_t failed_inode = 0;
 std::string game_label = "game file"; // "game file game.N", for messages
 
 // The log opened here: its descriptor's state, the stream over it, and its name.
@@ -38,7 +41,15 @@ bool unwritable_told = false;
 
 // Tells whether the game file takes writes and answers reads.
 bool game_file_usable() {
-  return history_file && history_file != failed_game_file;
+  if (!history_file) return false;
+  if (history_file != failed_game_file) return true;
+  struct stat file;
+  if (fstat(fileno(history_file), &file) == 0 &&
+      (file.st_dev != failed_device || file.st_ino != failed_inode)) {
+    failed_game_file = nullptr;
+    return true;
+  }
+  return false;
 }
 
 // Tells whether the file called name is the file open as stream (the same file, whatever the
@@ -46,7 +57,7 @@ bool game_file_usable() {
 bool same_file(FILE *stream, const char *name) {
   if (!stream) return false;
   int fd = fileno(stream);
-  if (fd < 0 && stream == checked_log) fd = log_state.fd;
+  if (fd < 0 && stream == checked_log && log_state.fd >= 0) fd = log_state.fd;
   struct stat open_file, named_file;
   return fd >= 0 && fstat(fd, &open_file) == 0 && stat(name, &named_file) == 0 &&
          open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
@@ -112,7 +123,10 @@ FILE *open_log(const char *name, int flags) {
 }
 
 void report_file_faults() {
-  if (log_file && log_file == checked_log && log_state.error && !log_fault_told) {
+  // log_state's descriptor is closed with its stream: a later stream at the same address is
+  // another file.
+  if (log_file && log_file == checked_log && log_state.fd >= 0 && log_state.error &&
+      !log_fault_told) {
     log_fault_told = true;
     print(0, "%s: %s; the game is no longer logged.\n", log_label.c_str(),
           error_text(log_state.error).c_str());
@@ -201,6 +215,11 @@ void write_game_bytes(long offset, const char *bytes, size_t size, long keep) {
     // Nothing more can be done for the file; what it holds stays as it is.
   }
   failed_game_file = history_file;
+  struct stat file;
+  if (fstat(fileno(history_file), &file) == 0) {
+    failed_device = file.st_dev;
+    failed_inode = file.st_ino;
+  }
   print(0, "%s: %s; moves are no longer recorded.\n", game_label.c_str(), error_text(error).c_str());
 }
 
