@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,18 +47,37 @@ int checked_close(void *cookie) {
 
 } // namespace
 
-FILE *open_checked_stream(checked_descriptor *state) {
+FILE *open_checked_file(const char *name, const char *mode, checked_descriptor *state) {
+  // The file is opened by fopen, as every file of the program is, and written through a
+  // descriptor of its own.
+  FILE *opened = fopen(name, mode);
+  if (!opened) return nullptr;
+  int fd = dup(fileno(opened));
+  int error = errno;
+  fclose(opened);
+  if (fd < 0) {
+    errno = error;
+    return nullptr;
+  }
+  *state = checked_descriptor{};
+  state->fd = fd;
   cookie_io_functions_t functions = {nullptr, checked_write, nullptr, checked_close};
-  return fopencookie(state, "w", functions);
+  FILE *stream = fopencookie(state, "w", functions);
+  if (!stream) {
+    error = errno;
+    close(fd);
+    state->fd = -1;
+    errno = error;
+  }
+  return stream;
 }
 
 namespace {
 
-// The folder part of a path, "." for a name without one.
+// The folder part of a path, with its slash ("dir/"), or "" for a name without one.
 std::string folder_of(const std::string &path) {
   size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 } // namespace
@@ -69,47 +87,43 @@ bool file_replacement::open(const char *name) {
   error_ = 0;
   target_ = name;
   temporary_.clear();
-  struct stat old_file;
+  struct stat old_file, link;
   existed_ = stat(name, &old_file) == 0;
-  int fd = -1;
   if (existed_ && !S_ISREG(old_file.st_mode)) {
     // A device or a pipe has no folder entry to replace.
-    fd = ::open(name, O_WRONLY | O_CLOEXEC);
+    out_ = open_checked_file(name, "w", &state_);
   } else if (existed_ && access(name, W_OK) != 0) {
     // A file that may not be written is not replaced either.
-    fd = -1;
+    errno = EACCES;
   } else {
     // Through a symbolic link, the file it names is the one replaced.
-    if (existed_) {
+    if (existed_ && lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
       if (char *real = realpath(name, nullptr)) {
         target_ = real;
         free(real);
       }
     }
-    std::string pattern = folder_of(target_) + "/.quorel-XXXXXX";
-    std::string buffer = pattern;
-    fd = mkstemp(buffer.data());
-    if (fd >= 0) {
-      temporary_ = buffer;
-      mode_t mask = umask(0);
-      umask(mask);
-      fchmod(fd, existed_ ? (old_file.st_mode & 07777) : (0666 & ~mask));
-    } else if (existed_ && access(name, W_OK) == 0) {
+    // A name of its own beside the file, made by this call alone ("x": fails if it exists).
+    static unsigned serial = 0;
+    for (int tries = 0; tries < 100 && !out_; tries++) {
+      temporary_ = folder_of(target_) + ".quorel-" + std::to_string(getpid()) + "-" +
+                   std::to_string(++serial);
+      out_ = open_checked_file(temporary_.c_str(), "wx", &state_);
+      if (!out_ && errno != EEXIST) break;
+    }
+    if (out_) {
+      if (existed_) fchmod(state_.fd, old_file.st_mode & 07777);
+    } else {
+      int error = errno;
+      temporary_.clear();
       // A file that may be written in a folder that may not: written in place, as before.
-      fd = ::open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (existed_ && (error == EACCES || error == EPERM))
+        out_ = open_checked_file(name, "w", &state_);
+      if (!out_) errno = error;
     }
   }
-  if (fd < 0) {
-    error_ = errno;
-    return false;
-  }
-  state_ = checked_descriptor{};
-  state_.fd = fd;
-  out_ = open_checked_stream(&state_);
   if (!out_) {
-    error_ = errno;
-    close(fd);
-    if (!temporary_.empty()) unlink(temporary_.c_str());
+    error_ = errno ? errno : EIO;
     temporary_.clear();
     return false;
   }
@@ -125,7 +139,7 @@ bool file_replacement::commit() {
   error_ = state_.error;
   if (!error_ && !temporary_.empty() && rename(temporary_.c_str(), target_.c_str()) != 0)
     error_ = errno;
-  if (error_ && !temporary_.empty()) unlink(temporary_.c_str());
+  if (error_ && !temporary_.empty()) remove(temporary_.c_str());
   temporary_.clear();
   return error_ == 0;
 }
@@ -133,10 +147,10 @@ bool file_replacement::commit() {
 void file_replacement::discard() {
   if (!out_) return;
   // Nothing more is written: the text is dropped and the file it was going to is removed.
-  state_.error = state_.error ? state_.error : ECANCELED;
+  if (!state_.error) state_.error = ECANCELED;
   fclose(out_);
   out_ = nullptr;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) remove(temporary_.c_str());
   temporary_.clear();
 }
 

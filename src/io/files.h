@@ -16,11 +16,12 @@ struct checked_descriptor {
   bool cut_back = false; // a failed write is cut off the file: it ends with the last whole write
 };
 
-// Opens a stream for writing over state's descriptor (which the stream closes). Every write is
-// made whole or marked failed in state->error; from the first failure on, nothing more is
-// written and the stream itself reports no error, so that the owner tells of it once. state must
-// outlive the stream. Returns null (errno set) when no stream can be made.
-FILE *open_checked_stream(checked_descriptor *state);
+// Opens the file called name as fopen does with mode, for writing through a stream over its
+// descriptor (kept in state->fd, closed with the stream). Every write is made whole or marked
+// failed in state->error; from the first failure on, nothing more is written and the stream
+// itself reports no error, so that the owner tells of it once. state must outlive the stream.
+// Returns null (errno set) when the file cannot be opened.
+FILE *open_checked_file(const char *name, const char *mode, checked_descriptor *state);
 
 // A file written whole or not at all. The text goes to a new file in the same folder, which takes
 // the name only once every write, the flush to the disk and the close have succeeded; until then a

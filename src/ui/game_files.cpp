@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,21 +100,11 @@ void tell_unwritable(const char *log_name, int log_error, const char *game_name,
 
 } // namespace
 
-FILE *open_log(const char *name, int flags) {
-  int fd = open(name, flags | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  log_state = checked_descriptor{};
-  log_state.fd = fd;
+FILE *open_log(const char *name, const char *mode) {
+  FILE *stream = open_checked_file(name, mode, &log_state);
+  if (!stream) return nullptr;
   log_state.cut_back = true;
-  FILE *stream = open_checked_stream(&log_state);
-  if (!stream) {
-    int error = errno;
-    close(fd);
-    log_state.fd = -1;
-    errno = error;
-    return nullptr;
-  }
-  if (flags & O_APPEND || !(flags & O_TRUNC)) lseek(fd, 0, SEEK_END);
+  lseek(log_state.fd, 0, SEEK_END);
   checked_log = stream;
   log_label = std::string("log file ") + name;
   log_fault_told = false;
@@ -148,7 +137,7 @@ int open_game_files(int id, int continuing) {
   game_label = std::string("game file ") + game_name;
   int log_error = 0, game_error = 0;
   if (continuing) {
-    log_file = open_log(log_name, O_RDWR);
+    log_file = open_log(log_name, "r+");
     history_file = fopen(game_name, "r+");
     if (log_file && history_file) {
       // The new output follows the old on a line of its own.
@@ -158,7 +147,7 @@ int open_game_files(int id, int continuing) {
       load_game_memory();
     }
   } else {
-    log_file = open_log(log_name, O_WRONLY | O_CREAT | O_TRUNC);
+    log_file = open_log(log_name, "w");
     if (!log_file) log_error = errno;
     history_file = fopen(game_name, "w+");
     if (!history_file) game_error = errno;

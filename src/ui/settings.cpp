@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 
 #include "io/files.h"
 #include "search/search.h"
@@ -123,7 +122,7 @@ int command_log(int from_word, const char *word) {
     printf("usage:  log on|off|<n>\n");
   } else if (!strcmp(value, "on")) {
     close_log();
-    log_file = open_log("log", O_WRONLY | O_CREAT | O_APPEND);
+    log_file = open_log("log", "a");
     if (!log_file) print(0, "cannot write log: %s; logging is off.\n", error_text(errno).c_str());
   } else if (!strcmp(value, "off")) {
     close_log();
@@ -138,7 +137,7 @@ int command_log(int from_word, const char *word) {
     }
     char name[32];
     snprintf(name, sizeof(name), "log.%d", id);
-    log_file = open_log(name, O_WRONLY | O_CREAT | O_TRUNC);
+    log_file = open_log(name, "w");
     log_id = id;
     if (!log_file)
       print(0, "cannot write %s: %s; logging is off.\n", name, error_text(errno).c_str());

@@ -70,7 +70,7 @@ int parse_int(const char *text);
 // in memory as well; reads come from the file while it takes writes, else from memory.
 constexpr int record_size = 10;
 int open_game_files(int id, int continuing);
-FILE *open_log(const char *name, int flags); // open(2) flags; null with errno when it fails
+FILE *open_log(const char *name, const char *mode); // fopen's modes; null, errno set
 void report_file_faults();                   // tells, once, of a log write that failed
 int game_file_named(const char *name);
 long game_bytes_size();
