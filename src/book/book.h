@@ -55,7 +55,8 @@ void open_book_file();
 void skip_book_text(FILE *text);
 BOOK_POSITION *allocate_book(int buckets);
 BOOK_POSITION *read_book_file();
-int write_book_file(const BOOK_POSITION *buffer, int buckets, int buckets_written);
+int write_book_file(const BOOK_POSITION *buffer, int buckets, int buckets_written,
+                    int *error = nullptr);
 int read_book_text(FILE *text_file, BOOK_POSITION *buffer, int buckets, int *parsed);
 void score_book(BOOK_POSITION *buffer, int buckets, int parsed, int after_text);
 int book_mask(const char *chars);

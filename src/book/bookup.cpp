@@ -8,6 +8,7 @@
 #include "make/make.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "io/files.h"
 #include "io/input.h"
 #include "board/picture.h"
 #include "io/output.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int max_word = 200;     // longest word read from a book text
 constexpr int max_file_name = 63; // longest text file name taken from the command line
 constexpr int room_per_ply = 512; // move_list room needed to generate one ply's moves
-constexpr char new_book_name[] = "book.bin.new";
 
 // Book keys of the positions on the current book_search path, by ply. Kept apart from the
 // game's repetition list, which building must not disturb.
@@ -103,25 +103,28 @@ BOOK_POSITION *read_book_file() {
 
 // Writes a book image as book.bin: the header with its bucket count, then the first
 // buckets_written buckets. The image goes to a new file that replaces book.bin only
-// once it is complete, so a failed write leaves the old book whole. Returns 1 on success.
-int write_book_file(const BOOK_POSITION *buffer, int buckets, int buckets_written) {
+// once it is complete, so a failed write leaves the old book whole. Returns 1 on success; on a
+// failure *error, when given, receives its errno.
+int write_book_file(const BOOK_POSITION *buffer, int buckets, int buckets_written, int *error) {
   if (book_file) fclose(book_file);
   book_file = nullptr;
-  FILE *out = fopen(new_book_name, "wb");
-  if (!out) return 0;
+  file_replacement book_out;
+  if (!book_out.open("book.bin")) {
+    if (error) *error = book_out.error();
+    return 0;
+  }
+  FILE *out = book_out.stream();
   unsigned char bytes[book_bucket_bytes];
   for (int i = 0; i < book_header_bytes; i++)
     bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(buckets) >> (8 * i));
-  bool ok = fwrite(bytes, 1, book_header_bytes, out) == book_header_bytes;
-  for (int i = 0; ok && i < buckets_written; i++) {
+  fwrite(bytes, 1, book_header_bytes, out);
+  for (int i = 0; i < buckets_written; i++) {
     encode_book_bucket(buffer + static_cast<size_t>(i) * book_bucket_records, bytes);
-    ok = fwrite(bytes, 1, book_bucket_bytes, out) == book_bucket_bytes;
+    fwrite(bytes, 1, book_bucket_bytes, out);
   }
-  ok = fflush(out) == 0 && ok;
-  ok = fclose(out) == 0 && ok;
-  ok = ok && rename(new_book_name, "book.bin") == 0;
-  if (!ok) remove(new_book_name);
-  return ok;
+  if (book_out.commit()) return 1;
+  if (error) *error = book_out.error();
+  return 0;
 }
 
 // Reads a book text into the image: every legal move of every line stores the position it
@@ -227,7 +230,8 @@ void score_book(BOOK_POSITION *buffer, int buckets, int parsed, int after_text) 
   book_search(1, 1, buffer);
 
   // Steps 5 and 6: write the image and count its positions.
-  int written = write_book_file(buffer, buckets, buckets);
+  int write_error = 0;
+  int written = write_book_file(buffer, buckets, buckets, &write_error);
   int unique = 0, not_scored = 0;
   size_t records = static_cast<size_t>(buckets) * book_bucket_records;
   for (size_t i = 0; i < records; i++)
@@ -243,7 +247,9 @@ void score_book(BOOK_POSITION *buffer, int buckets, int parsed, int after_text) 
   print(0, "book contains %lld unique lines.\n", evaluations);
   print(0, "deepest book line was %d plies.\n", max_search_depth);
   print(0, "%d positions were not scored.\n", not_scored);
-  if (!written) print(0, "book.bin could not be written; it is left as it was.\n");
+  if (!written)
+    print(0, "book.bin could not be written (%s); it is left as it was.\n",
+          error_text(write_error).c_str());
   free(buffer);
   open_book_file();
 }

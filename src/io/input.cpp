@@ -10,6 +10,7 @@
 
 FILE *input_stream = stdin;
 int command_line_words = 0;
+void (*input_wait_hook)() = nullptr;
 
 namespace {
 
@@ -25,6 +26,7 @@ bool stdin_ended = false;
 // of the input (or on a read error, which ends it too).
 bool fill_buffer() {
   while (true) {
+    if (input_wait_hook) input_wait_hook();
     ssize_t got = read(0, buffer + 1, buffer_size);
     if (got > 0) {
       buffer_start = 1;

@@ -8,6 +8,9 @@
 
 extern FILE *input_stream;     // where commands are read from; the standard input at start
 extern int command_line_words; // 1 while command-line words run: the standard input reads as empty
+// Called before every wait for the standard input, and again when a signal interrupts the wait;
+// null when nothing is to be done then.
+extern void (*input_wait_hook)();
 
 // One character of stream, or EOF; the standard input comes through its own buffer.
 int input_getc(FILE *stream);

@@ -102,6 +102,7 @@ void drop_unused_game_files() {
 // Leaves the console for the xboard protocol. From the command line too, the rest of the run
 // reads the protocol from the standard input.
 int command_xboard(int, const char *) {
+  ignore_interrupts();
   drop_unused_game_files();
   command_line_words = 0;
   xboard_main();
@@ -110,6 +111,7 @@ int command_xboard(int, const char *) {
 // Leaves the console for UCI, when "uci" came after the start (a GUI slower than the start-up's
 // look at the first word); the run ends with the protocol.
 int command_uci(int, const char *) {
+  ignore_interrupts();
   drop_unused_game_files();
   command_line_words = 0;
   printf("\n");

@@ -1,8 +1,11 @@
-// interupt.cpp: input that arrives while the program searches or ponders.
+// interupt.cpp: input that arrives while the program searches or ponders, and Ctrl-C.
 #include "ui/ui.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "io/input.h"
 #include "search/search.h"
@@ -164,5 +167,91 @@ void interrupt() {
     }
     // Some commands write with printf alone; the search may print nothing for a long time.
     fflush(stdout);
+  }
+}
+
+namespace {
+
+// Ctrl-C at the console. The handler only sets these; the search's poll and the wait for input
+// act on them.
+volatile sig_atomic_t stop_requested = 0; // a Ctrl-C not yet acted on
+volatile sig_atomic_t end_requested = 0;  // a second one within a second of the one before
+
+// The time of the last Ctrl-C, kept by the handler alone.
+timespec last_interrupt = {0, 0};
+bool interrupted_before = false;
+
+void on_interrupt(int) {
+  int saved_errno = errno;
+  // A third Ctrl-C while the end is still waiting to be acted on: the program is busy where
+  // nothing looks (a perft, a book being built), and it ends at once, as without a handler.
+  if (end_requested) {
+    signal(SIGINT, SIG_DFL);
+    raise(SIGINT);
+  }
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long long since = (now.tv_sec - last_interrupt.tv_sec) * 1000LL +
+                    (now.tv_nsec - last_interrupt.tv_nsec) / 1000000;
+  if (interrupted_before && since < 1000)
+    end_requested = 1;
+  else
+    stop_requested = 1;
+  last_interrupt = now;
+  interrupted_before = true;
+  errno = saved_errno;
+}
+
+// The console's wait for input: a second Ctrl-C ends the program there; a first one, with no
+// search to stop, says how to end it.
+void console_input_wait() {
+  if (thinking || pondering) {
+    if (end_requested) time_abort = abort_search = 1;
+    return;
+  }
+  act_on_interrupts();
+}
+
+} // namespace
+
+void install_console_interrupts() {
+  struct sigaction action;
+  memset(&action, 0, sizeof(action));
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a Ctrl-C ends the wait for a line typed, so that it is acted on at once.
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  input_wait_hook = console_input_wait;
+}
+
+void ignore_interrupts() {
+  signal(SIGINT, SIG_IGN);
+  input_wait_hook = nullptr;
+  stop_requested = 0;
+  end_requested = 0;
+}
+
+void forget_interrupts() {
+  stop_requested = 0;
+}
+
+void act_on_interrupts() {
+  if (end_requested) {
+    if (thinking || pondering) {
+      // The search ends first; the program ends at the next wait for input.
+      time_abort = abort_search = 1;
+      return;
+    }
+    print(0, "\n");
+    end_program();
+  }
+  if (!stop_requested) return;
+  stop_requested = 0;
+  if (thinking) {
+    // As "?" typed during the search: the best move found so far is played.
+    time_abort = abort_search = 1;
+  } else {
+    print(0, "\n(Ctrl-C again within a second ends the program.)\n");
   }
 }

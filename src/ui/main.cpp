@@ -1,6 +1,7 @@
 // main.cpp: program entry, start-up and the main game loop.
 #include "ui/ui.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,11 @@ void initialize(int continuing) {
 
   // Step 3: the book, when there is one; its first word is its bucket count.
   open_book_file();
+
+  // A file over the size limit of the process fails its write, which is reported, instead of
+  // ending the program; Ctrl-C stops a search.
+  signal(SIGXFSZ, SIG_IGN);
+  install_console_interrupts();
 
   // Steps 4 and 5: the log and game files.
   int opened = 0;
@@ -62,6 +68,8 @@ static bool still_legal_for(int move, int side) {
 // Reads the next word of the opponent into input, with the prompt. Returns 0 when the word is
 // to be skipped (too long), 1 when there is a word.
 static int read_opponent_word() {
+  report_file_faults();
+  act_on_interrupts();
   if (!ics) printf("%s(%d): ", wtm ? "white" : "black", move_number);
   fflush(stdout);
   int got = read_word(input_stream, input, sizeof(input));
@@ -300,6 +308,8 @@ void main_loop() {
 int main(int argc, char **argv) {
   int status = command_line_request(argc, argv);
   if (status >= 0) return status;
+  // Ctrl-C is for the console, which takes it once it has started; a GUI's protocol ignores it.
+  signal(SIGINT, SIG_IGN);
   if (uci_requested(argc, argv)) return uci_main(argc, argv);
   if (xboard_requested(argc, argv)) xboard_start(argc, argv);
   int continuing = argc > 1 && strcmp(argv[1], "c") == 0;

@@ -15,6 +15,7 @@
 #include "make/make.h"
 #include "search/search.h"
 #include "movegen/movegen.h"
+#include "io/files.h"
 #include "ui/pgn.h"
 
 namespace {
@@ -291,13 +292,12 @@ long game_record_offset(int half_move) {
 void record_set_up_position(int halfmove_clock) {
   take_set_up(halfmove_clock);
   records_replay = true;
-  if (!history_file) return;
   char fen[128], head[2 * set_up_size + 128];
   position[129] = set_up_start.record;
   write_fen(129, set_up_start.wtm, halfmove_clock, set_up_start.move_number, fen, sizeof(fen));
   snprintf(head, sizeof(head), "%s%s]%*s", set_up_mark, fen, set_up_size, "");
-  fseek(history_file, 0, SEEK_SET);
-  fwrite(head, 1, set_up_size, history_file);
+  // A head that is not written whole leaves an empty game file, not a part of one.
+  write_game_bytes(0, head, set_up_size, 0);
   end_game_records(next_half_move());
 }
 
@@ -321,8 +321,7 @@ void record_usual_start() {
 int load_set_up_position() {
   set_up_start.set_up = false;
   char head[set_up_size + 1] = "";
-  if (!history_file || fseek(history_file, 0, SEEK_SET) != 0) return 1;
-  size_t got = fread(head, 1, set_up_size, history_file);
+  size_t got = read_game_bytes(0, head, set_up_size);
   head[got] = 0;
   if (strncmp(head, set_up_mark, strlen(set_up_mark)) != 0) return 1;
   char *fen = head + strlen(set_up_mark);
@@ -349,10 +348,9 @@ int load_set_up_position() {
 int read_game_record(int half_move, char *text, int size) {
   text[0] = 0;
   long offset = game_record_offset(half_move);
-  if (!history_file || offset < 0 || size < record_size + 1) return 0;
+  if (offset < 0 || size < record_size + 1) return 0;
   char field[record_size];
-  if (fseek(history_file, offset, SEEK_SET) != 0) return 0;
-  size_t got = fread(field, 1, record_size, history_file);
+  size_t got = read_game_bytes(offset, field, record_size);
   // The word stands alone in the record: leading blanks, the text, nothing after it.
   size_t start = 0;
   while (start < got && isspace(static_cast<unsigned char>(field[start]))) start++;
@@ -382,29 +380,10 @@ void history_list() {
   fflush(stdout);
 }
 
-// Writes the game as a game text, to the console or to the file named on the command's line.
-// Returns 1: a file that cannot be written is reported, and the word is no move either.
-int save_game(int from_word, const char *word) {
-  char name[name_size];
-  if (!file_name_argument(from_word, word, name)) return 1;
-  FILE *out = stdout;
-  if (name[0]) {
-    // Writing over the game file or the log would destroy the record being written out.
-    if (game_file_named(name)) {
-      printf("%s is in use by this game; not written.\n", name);
-      return 1;
-    }
-    out = fopen(name, "w");
-    if (!out) {
-      printf("unable to open %s for write.\n", name);
-      return 1;
-    }
-    if (pgn_name(name)) {
-      write_pgn_game(out);
-      fclose(out);
-      return 1;
-    }
-  }
+namespace {
+
+// Writes the game as the program's game text.
+void write_game_text(FILE *out) {
   fprintf(out, wtm ? "[ human vs Quorel ]\n" : "[ Quorel vs human ]\n");
   // A set-up game names its position in a PGN tag, which "read" takes (and which an older
   // reader passes over as words that name no move).
@@ -429,10 +408,39 @@ int save_game(int from_word, const char *word) {
     add_to_line(out, line, text, true);
   }
   if (line[0]) fprintf(out, "%s\n", line);
-  if (out != stdout)
-    fclose(out);
-  else
+}
+
+} // namespace
+
+// Writes the game as a game text, to the console or to the file named on the command's line;
+// a name ending in ".pgn" gets PGN. A file is written whole or not at all: an older file of the
+// name stays as it was until the new one is complete. Returns 1: a file that cannot be written
+// is reported, and the word is no move either.
+int save_game(int from_word, const char *word) {
+  char name[name_size];
+  if (!file_name_argument(from_word, word, name)) return 1;
+  if (!name[0]) {
+    write_game_text(stdout);
     fflush(stdout);
+    return 1;
+  }
+  // Writing over the game file or the log would destroy the record being written out.
+  if (game_file_named(name)) {
+    printf("%s is in use by this game; not written.\n", name);
+    return 1;
+  }
+  file_replacement saved;
+  if (!saved.open(name)) {
+    printf("unable to open %s for write.\n", name);
+    return 1;
+  }
+  if (pgn_name(name))
+    write_pgn_game(saved.stream());
+  else
+    write_game_text(saved.stream());
+  if (!saved.commit())
+    printf("%s: %s; the game is not saved%s.\n", name, error_text(saved.error()).c_str(),
+           saved.replaces() ? " and the file is left as it was" : "");
   return 1;
 }
 
@@ -517,8 +525,7 @@ int read_game(int from_word, const char *word) {
 int continue_game() {
   load_set_up_position();
   start_replay();
-  long size = 0;
-  if (history_file && fseek(history_file, 0, SEEK_END) == 0) size = ftell(history_file);
+  long size = game_bytes_size();
   long first = replay_start().first_half_move, start = game_record_offset(static_cast<int>(first));
   long count = size > start ? (size - start + record_size - 1) / record_size : 0;
   int replayed = 1;

@@ -11,6 +11,7 @@ namespace {
 
 // The search header, before the book is tried.
 void console_search_start(int) {
+  forget_interrupts();
   print(2, "              depth   time  value    variation\n");
 }
 
@@ -124,6 +125,7 @@ void console_book_move(const book_report &r) {
 
 // Input typed during a search: read and acted on by the console's interrupt handler.
 void console_poll() {
+  act_on_interrupts();
   if (check_input()) interrupt();
 }
 

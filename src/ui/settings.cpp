@@ -1,8 +1,10 @@
 // settings.cpp: the commands that set the program's options, tables and clock.
 #include "ui/commands.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "io/files.h"
 #include "search/search.h"
 #include "strong/strong.h"
 #include "time/time.h"
@@ -120,7 +122,8 @@ int command_log(int from_word, const char *word) {
     printf("usage:  log on|off|<n>\n");
   } else if (!strcmp(value, "on")) {
     close_log();
-    log_file = fopen("log", "a");
+    log_file = open_log("log", "a");
+    if (!log_file) print(0, "cannot write log: %s; logging is off.\n", error_text(errno).c_str());
   } else if (!strcmp(value, "off")) {
     close_log();
   } else {
@@ -134,9 +137,12 @@ int command_log(int from_word, const char *word) {
     }
     char name[32];
     snprintf(name, sizeof(name), "log.%d", id);
-    log_file = fopen(name, "w");
+    log_file = open_log(name, "w");
     log_id = id;
-    if (id != n) print(0, "logging to log.%d.\n", id);
+    if (!log_file)
+      print(0, "cannot write %s: %s; logging is off.\n", name, error_text(errno).c_str());
+    else if (id != n)
+      print(0, "logging to log.%d.\n", id);
   }
   return 1;
 }

@@ -46,6 +46,12 @@ int ponder(int wtm);
 int check_input();
 int input_can_interrupt();
 void interrupt();
+// Ctrl-C at the console: a first stops the program's search as "?" does, a second within a
+// second ends the program at the next safe point. The protocols ignore it.
+void install_console_interrupts();
+void ignore_interrupts();
+void forget_interrupts();  // a search begins: an older Ctrl-C that stopped nothing is dropped
+void act_on_interrupts();  // acts on a Ctrl-C that has arrived; may end the program
 
 // main.cpp (start-up)
 void initialize(int continuing);
@@ -53,15 +59,23 @@ void initialize(int continuing);
 // main.cpp (the game loop lives beside program entry)
 void main_loop();
 
-// utility.cpp. Each half-move has a record of record_size characters in the game file: the
-// move text right-aligned ("%10s"); a blank follows the last record.
-constexpr int record_size = 10;
+// utility.cpp
 int free_log_id(int from);
 int last_log_id();
-int open_game_files(int id, int continuing);
-int game_file_named(const char *name);
 int parse_int(const char *text);
 [[noreturn]] void end_program();
+
+// game_files.cpp. Each half-move has a record of record_size characters in the game file: the
+// move text right-aligned ("%10s"); a blank follows the last record. The file's bytes are kept
+// in memory as well; reads come from the file while it takes writes, else from memory.
+constexpr int record_size = 10;
+int open_game_files(int id, int continuing);
+FILE *open_log(const char *name, const char *mode); // fopen's modes; null, errno set
+void report_file_faults();                   // tells, once, of a log write that failed
+int game_file_named(const char *name);
+long game_bytes_size();
+size_t read_game_bytes(long offset, char *bytes, size_t size);
+void write_game_bytes(long offset, const char *bytes, size_t size, long keep);
 void write_game_record(int half_move, const char *text);
 void end_game_records(int half_moves);
 
