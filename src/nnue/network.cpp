@@ -111,6 +111,17 @@ bool load_embedded(std::string *error) {
   return load(embedded_data(), embedded_size(), "<embedded>", error);
 }
 
+bool load_setting(const std::string &name, std::string *message) {
+  std::string error;
+  bool embedded = name.empty() || name == "<embedded>";
+  if (embedded ? load_embedded(&error) : load_file(name.c_str(), &error)) return true;
+  if (message) {
+    *message = (embedded ? std::string("<embedded>") : name) + ": " + error + "; ";
+    *message += active_id ? "the network in use stays (" + active_name + ")" : "no network in use";
+  }
+  return false;
+}
+
 bool ready() {
   if (!embedded_tried) {
     embedded_tried = true;

@@ -56,6 +56,9 @@ bool load(const unsigned char *data, size_t size, const std::string &name, std::
 bool load_file(const char *path, std::string *error);
 // Puts the network embedded in the program back in use.
 bool load_embedded(std::string *error);
+// Loads the network a setting names ("" or "<embedded>": the embedded one, else a file); on
+// failure message says what is wrong and which network stays in use.
+bool load_setting(const std::string &name, std::string *message);
 // Tells whether a network is in use (the embedded one is loaded the first time).
 bool ready();
 // The name of the network in use: "<embedded>" or the file it was read from, "" for none.

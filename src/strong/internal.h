@@ -75,7 +75,7 @@ extern int techniques; // the set in use, all by default
 inline bool on(int t) { return (techniques & t) != 0; }
 void read_techniques();
 // The static score: the network's where one is in use and "network" is not left out (then
-// with its accumulators beside the position records), else the design's evaluate().
+// with its accumulators beside the position records), else the hand-written evaluate().
 extern nnue::ply_accumulators accumulators;
 extern bool network_in_use; // set when a search starts
 void choose_evaluation();   // sets network_in_use; readies the root's accumulator
