@@ -50,8 +50,7 @@ protected:
   }
   void TearDown() override {
     nnue::set_kernel(default_kernel);
-    std::string error;
-    EXPECT_TRUE(nnue::load_embedded(&error)) << error;
+    nnue::load_embedded(nullptr); // as the program starts (checked on its own below)
   }
   void use(const test_net &n) {
     std::vector<unsigned char> b = n.bytes();
@@ -66,6 +65,15 @@ protected:
   }
   nnue::kernel default_kernel = nnue::kernel::plain;
 };
+
+// The network built into the program is one this build reads (a build for another hidden size
+// needs a file of that size: QUOREL_NNUE_FILE).
+TEST_F(Network, TheEmbeddedNetworkLoads) {
+  EXPECT_EQ(nnue::embedded_size(), nnue::file_bytes);
+  std::string error;
+  EXPECT_TRUE(nnue::load_embedded(&error)) << error;
+  EXPECT_EQ(nnue::network_name(), "<embedded>");
+}
 
 TEST_F(Network, FeatureIndexFollowsTheFileLayout) {
   struct Case {
