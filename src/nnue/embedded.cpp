@@ -25,7 +25,9 @@ extern "C" const unsigned char quorel_embedded_network_end[];
 
 namespace nnue {
 
-const unsigned char *embedded_data() { return quorel_embedded_network; }
+const unsigned char *embedded_data() {
+  return quorel_embedded_network;
+}
 
 size_t embedded_size() {
   return static_cast<size_t>(quorel_embedded_network_end - quorel_embedded_network);

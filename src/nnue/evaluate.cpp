@@ -97,8 +97,8 @@ bool processor_has_avx2() {
 constexpr int tile = hidden % 64 == 0 ? 4 : 1;
 
 __attribute__((target("avx2"))) void add_sub_avx2(int16_t *out, const int16_t *base,
-                                                  const int *added, int n_added,
-                                                  const int *removed, int n_removed) {
+                                                  const int *added, int n_added, const int *removed,
+                                                  int n_removed) {
   const int16_t *w = current().feature_weights;
   for (int i = 0; i < hidden; i += 16 * tile) {
     __m256i v[tile];
@@ -140,8 +140,8 @@ __attribute__((target("avx2"))) int32_t output_avx2(const int16_t *us, const int
   __m128i s = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4e));
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0xb1));
-  uint32_t total = static_cast<uint32_t>(_mm_cvtsi128_si32(s)) +
-                   static_cast<uint32_t>(n.output_bias);
+  uint32_t total =
+      static_cast<uint32_t>(_mm_cvtsi128_si32(s)) + static_cast<uint32_t>(n.output_bias);
   return static_cast<int32_t>(total);
 }
 
@@ -155,8 +155,8 @@ kernel in_use = kernel::plain;
 
 #endif
 
-void add_sub(int16_t *out, const int16_t *base, const int *added, int n_added,
-             const int *removed, int n_removed) {
+void add_sub(int16_t *out, const int16_t *base, const int *added, int n_added, const int *removed,
+             int n_removed) {
 #ifdef QUOREL_NNUE_X86
   if (in_use == kernel::avx2) return add_sub_avx2(out, base, added, n_added, removed, n_removed);
 #endif
@@ -165,7 +165,9 @@ void add_sub(int16_t *out, const int16_t *base, const int *added, int n_added,
 
 } // namespace
 
-bool avx2_available() { return has_avx2; }
+bool avx2_available() {
+  return has_avx2;
+}
 
 bool set_kernel(kernel k) {
   if (k == kernel::avx2 && !has_avx2) return false;
@@ -173,7 +175,9 @@ bool set_kernel(kernel k) {
   return true;
 }
 
-kernel current_kernel() { return in_use; }
+kernel current_kernel() {
+  return in_use;
+}
 
 int feature_index(int perspective, int colour, int type, int square) {
   int relative = perspective ? square : square ^ 56;

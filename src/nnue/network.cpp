@@ -10,16 +10,18 @@ namespace nnue {
 
 namespace {
 
-network active;           // the network in use
-uint32_t active_id = 0;   // its number, 0 while there is none
-uint32_t last_id = 0;     // the last number given
-std::string active_name;  // "<embedded>" or the file it came from
+network active;          // the network in use
+uint32_t active_id = 0;  // its number, 0 while there is none
+uint32_t last_id = 0;    // the last number given
+std::string active_name; // "<embedded>" or the file it came from
 bool embedded_tried = false;
 
 uint32_t read_u32(const unsigned char *p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-int32_t read_i32(const unsigned char *p) { return static_cast<int32_t>(read_u32(p)); }
+int32_t read_i32(const unsigned char *p) {
+  return static_cast<int32_t>(read_u32(p));
+}
 int16_t read_i16(const unsigned char *p) {
   return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8);
 }
@@ -32,8 +34,7 @@ uint32_t fnv1a(const unsigned char *p, size_t size) {
 
 // Checks a network's bytes and reads them into n; returns "" or what is wrong.
 std::string parse(const unsigned char *data, size_t size, network &n) {
-  if (size < header_bytes)
-    return "too short for a network (" + std::to_string(size) + " bytes)";
+  if (size < header_bytes) return "too short for a network (" + std::to_string(size) + " bytes)";
   if (std::memcmp(data, "QORLNET1", 8) != 0) return "not a network file (no QORLNET1 tag)";
   uint32_t version = read_u32(data + 8), in = read_u32(data + 12), mid = read_u32(data + 16),
            out = read_u32(data + 20), checksum = read_u32(data + 36);
@@ -50,8 +51,8 @@ std::string parse(const unsigned char *data, size_t size, network &n) {
     return "truncated: " + std::to_string(size) + " bytes where a network of hidden size " +
            std::to_string(hidden) + " has " + std::to_string(file_bytes);
   if (size > file_bytes)
-    return "longer than the " + std::to_string(file_bytes) +
-           " bytes of a network of hidden size " + std::to_string(hidden);
+    return "longer than the " + std::to_string(file_bytes) + " bytes of a network of hidden size " +
+           std::to_string(hidden);
   if (scale < 1 || qa < 1 || qa > 32767 || qb < 1)
     return "scale " + std::to_string(scale) + ", qa " + std::to_string(qa) + " or qb " +
            std::to_string(qb) + " out of range";
@@ -70,9 +71,15 @@ std::string parse(const unsigned char *data, size_t size, network &n) {
 
 } // namespace
 
-const network &current() { return active; }
-uint32_t current_id() { return active_id; }
-const std::string &network_name() { return active_name; }
+const network &current() {
+  return active;
+}
+uint32_t current_id() {
+  return active_id;
+}
+const std::string &network_name() {
+  return active_name;
+}
 
 bool load(const unsigned char *data, size_t size, const std::string &name, std::string *error) {
   auto candidate = std::make_unique<network>();

@@ -47,8 +47,8 @@ void choose_evaluation() {
   if (network_in_use) nnue::refresh(accumulators.ply[1], position[1]);
 }
 
-// The network's score with the hand-written evaluation's rule for material that cannot win (a draw score in
-// place of a win for a side without the pieces to mate).
+// The network's score, with the hand-written evaluation's rule for material that cannot win: a
+// draw score in place of a win for a side without the pieces to mate.
 int static_score(int ply, int wtm) {
   if (!network_in_use) return evaluate(ply, wtm);
   evaluations++;

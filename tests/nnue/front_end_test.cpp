@@ -20,7 +20,8 @@ protected:
     dir = fresh_test_dir("quorel_network_commands_");
     std::vector<unsigned char> good = test_net::random(21, 60, 200, 60).bytes();
     std::ofstream(dir / "good.nnue", std::ios::binary)
-        .write(reinterpret_cast<const char *>(good.data()), static_cast<std::streamsize>(good.size()));
+        .write(reinterpret_cast<const char *>(good.data()),
+               static_cast<std::streamsize>(good.size()));
     std::ofstream(dir / "cut.nnue", std::ios::binary)
         .write(reinterpret_cast<const char *>(good.data()), 1000);
   }
@@ -28,7 +29,8 @@ protected:
   // Runs the program in the folder on a script; returns what it printed.
   std::string run(const std::string &script) {
     std::ofstream(dir / "script.txt") << script;
-    std::string command = "cd '" + dir.string() + "' && timeout 60 '" QUOREL_BINARY
+    std::string command = "cd '" + dir.string() +
+                          "' && timeout 60 '" QUOREL_BINARY
                           "' sd=2 ponder=off < script.txt > out.txt 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dir / "out.txt");

@@ -20,7 +20,9 @@ struct test_net {
   explicit test_net(int h = nnue::hidden)
       : hidden(h), feature_weights(size_t(768) * h), feature_bias(h), output_weights(2 * h) {}
 
-  int16_t &weight(int feature, int neuron) { return feature_weights[size_t(feature) * hidden + neuron]; }
+  int16_t &weight(int feature, int neuron) {
+    return feature_weights[size_t(feature) * hidden + neuron];
+  }
 
   // Pseudo-random weights from a seed, each within +-range (biases within +-bias_range).
   static test_net random(uint32_t seed, int range, int bias_range, int output_range) {
@@ -47,7 +49,8 @@ struct test_net {
     for (int16_t b : feature_bias) put16(b);
     for (int16_t w : output_weights) put16(w);
     for (int i = 0; i < 4; i++)
-      payload.push_back(static_cast<unsigned char>((static_cast<uint32_t>(output_bias) >> (8 * i)) & 0xff));
+      payload.push_back(
+          static_cast<unsigned char>((static_cast<uint32_t>(output_bias) >> (8 * i)) & 0xff));
     uint32_t checksum = 2166136261u;
     for (unsigned char c : payload) checksum = (checksum ^ c) * 16777619u;
     std::vector<unsigned char> out(8);
@@ -56,7 +59,8 @@ struct test_net {
       for (int i = 0; i < 4; i++) out.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xff));
     };
     put32(version), put32(inputs), put32(static_cast<uint32_t>(hidden)), put32(outputs);
-    put32(static_cast<uint32_t>(scale)), put32(static_cast<uint32_t>(qa)), put32(static_cast<uint32_t>(qb));
+    put32(static_cast<uint32_t>(scale)), put32(static_cast<uint32_t>(qa)),
+        put32(static_cast<uint32_t>(qb));
     put32(checksum);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;

@@ -113,8 +113,8 @@ TEST_F(Network, KnownWeightsGiveTheHandComputedScore) {
       {-16320, 255, 1, -441}, // -18010 * 400 / 16320 = -441.4: toward zero
       {-16320, 255, 0, -455}, // -18590 * 400 / 16320 = -455.6
       // qa 127 clamps neuron 1 at 127: white 6400 - 4064 + 70 = 2406, black 50 - 6400 + 2032.
-      {0, 127, 1, 118},   // 2406 * 400 / 8128 = 118.4
-      {0, 127, 0, -212},  // -4318 * 400 / 8128 = -212.5
+      {0, 127, 1, 118},  // 2406 * 400 / 8128 = 118.4
+      {0, 127, 0, -212}, // -4318 * 400 / 8128 = -212.5
       {2000000000, 255, 1, nnue::score_limit},
       {-2000000000, 255, 0, -nnue::score_limit},
   };
@@ -148,7 +148,8 @@ TEST_F(Network, KnownWeightsGiveTheHandComputedScore) {
 TEST_F(Network, RefusedFilesLeaveTheNetworkInUse) {
   const std::vector<unsigned char> good = test_net::random(11, 60, 200, 60).bytes();
   auto set32 = [](std::vector<unsigned char> &b, size_t at, int64_t v) {
-    for (int i = 0; i < 4; i++) b[at + i] = static_cast<unsigned char>((uint64_t(v) >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; i++)
+      b[at + i] = static_cast<unsigned char>((uint64_t(v) >> (8 * i)) & 0xff);
   };
   using edit = std::function<void(std::vector<unsigned char> &)>;
   struct Case {
@@ -328,8 +329,10 @@ TEST_F(Network, IncrementalAccumulatorsEqualAFreshSumOnRandomLinesWithNullMoves)
 // The AVX2 path gives the plain path's sums and outputs bit for bit, also with weights so
 // large that the 16-bit and 32-bit sums wrap.
 TEST_F(Network, PlainAndAvx2PathsAgreeBitForBit) {
-  if (!nnue::avx2_available()) GTEST_SKIP() << "this processor has no AVX2: only the plain path runs";
-  for (const test_net &n : {test_net::random(5, 60, 200, 60), test_net::random(6, 32767, 32767, 32767)}) {
+  if (!nnue::avx2_available())
+    GTEST_SKIP() << "this processor has no AVX2: only the plain path runs";
+  for (const test_net &n :
+       {test_net::random(5, 60, 200, 60), test_net::random(6, 32767, 32767, 32767)}) {
     use(n);
     std::mt19937 random(17);
     auto plain = std::make_unique<nnue::ply_accumulators>();
@@ -379,7 +382,8 @@ TEST_F(Network, ColourMirrorScoresTheSameForTheSideToMove) {
       int mirrored[64];
       for (int s = 0; s < 64; s++) mirrored[s ^ 56] = -position[1].board[s];
       position_entry mirror = edited_record(mirrored);
-      EXPECT_EQ(nnue::evaluate(position[1], wtm), nnue::evaluate(mirror, !wtm)) << fen << " " << step;
+      EXPECT_EQ(nnue::evaluate(position[1], wtm), nnue::evaluate(mirror, !wtm))
+          << fen << " " << step;
       compared++;
       int moves[max_moves_per_position];
       int count = legal_moves(1, wtm, moves);
