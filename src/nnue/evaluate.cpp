@@ -68,12 +68,15 @@ void add_sub_plain(int16_t *out, const int16_t *base, const int *added, int n_ad
 // The output's sum before scaling: the bias and both halves of clamp(acc, 0, qa) * weights.
 int32_t output_plain(const int16_t *us, const int16_t *them) {
   const network &n = current();
+  const int qa = n.qa;
+  const int16_t *w = n.output_weights;
   uint32_t sum = static_cast<uint32_t>(n.output_bias);
-  for (int i = 0; i < hidden; i++) {
-    int a = us[i] < 0 ? 0 : us[i] > n.qa ? n.qa : us[i];
-    int b = them[i] < 0 ? 0 : them[i] > n.qa ? n.qa : them[i];
-    sum += static_cast<uint32_t>(a * n.output_weights[i]);
-    sum += static_cast<uint32_t>(b * n.output_weights[hidden + i]);
+  for (int half = 0; half < 2; half++, w += hidden) {
+    const int16_t *acc = half ? them : us;
+    for (int i = 0; i < hidden; i++) {
+      int a = acc[i] < 0 ? 0 : acc[i] > qa ? qa : acc[i];
+      sum += static_cast<uint32_t>(a * w[i]);
+    }
   }
   return static_cast<int32_t>(sum);
 }
