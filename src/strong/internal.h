@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "movegen/movegen.h"
+#include "nnue/nnue.h"
 #include "search/search.h"
 
 namespace strong {
@@ -68,11 +69,17 @@ extern bool null_move_guards;      // the zugzwang guards; off only to show what
 enum technique {
   use_aspiration = 1, use_null = 2, use_lmr = 4, use_reverse_futility = 8, use_futility = 16,
   use_late_move_pruning = 32, use_iir = 64, use_history = 128, use_check_extension = 256,
-  use_pvs = 512,
+  use_pvs = 512, use_network = 1024,
 };
 extern int techniques; // the set in use, all by default
 inline bool on(int t) { return (techniques & t) != 0; }
 void read_techniques();
+// The static score: the network's where one is in use and "network" is not left out (then
+// with its accumulators beside the position records), else the hand-written evaluate().
+extern nnue::ply_accumulators accumulators;
+extern bool network_in_use; // set when a search starts
+void choose_evaluation();   // sets network_in_use; readies the root's accumulator
+int static_score(int ply, int wtm);
 int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed);
 int quiesce(int alpha, int beta, int ply, int wtm);
 void set_game_history(); // reads the game's keys since its last irreversible move

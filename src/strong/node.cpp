@@ -27,7 +27,7 @@ void read_techniques() {
   } names[] = {{"aspiration", use_aspiration}, {"null", use_null}, {"lmr", use_lmr},
                {"rfp", use_reverse_futility}, {"futility", use_futility},
                {"lmp", use_late_move_pruning}, {"iir", use_iir}, {"history", use_history},
-               {"check", use_check_extension}, {"pvs", use_pvs}};
+               {"check", use_check_extension}, {"pvs", use_pvs}, {"network", use_network}};
   techniques = ~0;
   const char *off = std::getenv("QUOREL_STRONG_OFF");
   if (!off) return;
@@ -37,6 +37,24 @@ void read_techniques() {
     if (at && (at == off || at[-1] == ',') && (at[length] == 0 || at[length] == ','))
       techniques &= ~n.bit;
   }
+}
+
+nnue::ply_accumulators accumulators;
+bool network_in_use = false;
+
+void choose_evaluation() {
+  network_in_use = on(use_network) && nnue::ready();
+  if (network_in_use) nnue::refresh(accumulators.ply[1], position[1]);
+}
+
+// The network's score, with the hand-written evaluation's rule for material that cannot win: a
+// draw score in place of a win for a side without the pieces to mate.
+int static_score(int ply, int wtm) {
+  if (!network_in_use) return evaluate(ply, wtm);
+  evaluations++;
+  int score = nnue::evaluate(accumulators, position, ply, wtm);
+  int white = evaluate_draws(ply, wtm ? score : -score);
+  return wtm ? white : -white;
 }
 
 namespace {
@@ -160,7 +178,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
   pv_length[ply] = ply;
   if (poll()) return 0;
   if (ply > max_search_depth) max_search_depth = ply;
-  if (ply >= deepest_ply) return evaluate(ply, wtm);
+  if (ply >= deepest_ply) return static_score(ply, wtm);
   const bool pv_node = beta - alpha > 1;
   const bool in_check = check(ply, wtm);
 
@@ -187,7 +205,7 @@ int search(int alpha, int beta, int depth, int ply, int wtm, bool null_allowed) 
 
   int eval = -infinity;
   if (!in_check) {
-    eval = evaluate(ply, wtm);
+    eval = static_score(ply, wtm);
     if (tt.found && std::abs(tt.score) < mate_bound &&
         (tt.bound == bound_exact || (tt.bound == bound_lower && tt.score > eval) ||
          (tt.bound == bound_upper && tt.score < eval)))
@@ -293,7 +311,7 @@ int quiesce(int alpha, int beta, int ply, int wtm) {
   pv_length[ply] = ply;
   if (poll()) return 0;
   if (ply > max_search_depth) max_search_depth = ply;
-  if (ply >= deepest_ply) return evaluate(ply, wtm);
+  if (ply >= deepest_ply) return static_score(ply, wtm);
   const bool in_check = check(ply, wtm);
   const bool pv_node = beta - alpha > 1;
   uint64_t key = node_key(ply, wtm);
@@ -307,7 +325,7 @@ int quiesce(int alpha, int beta, int ply, int wtm) {
     list.count = generate_all(ply, wtm, list.moves);
     score_moves(list, ply, wtm, tt.found ? tt.move : 0);
   } else {
-    stand = evaluate(ply, wtm);
+    stand = static_score(ply, wtm);
     if (stand >= beta) return stand;
     if (stand > alpha) alpha = stand;
     best = stand;

@@ -231,6 +231,7 @@ int strong_iterate(int wtm) {
   clear_ordering();
   prepare_reductions();
   read_techniques();
+  choose_evaluation();
   set_game_history();
   set_limits();
   poll_interval = nodes_between_time_checks < 4096 ? nodes_between_time_checks : 4096;

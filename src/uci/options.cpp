@@ -44,6 +44,7 @@ void options_reset(bool book_found) {
       {"UCI_AnalyseMode", option_kind::check, "false", 0, 0, {}},
       {"Log", option_kind::check, "false", 0, 0, {}},
       {"Search", option_kind::combo, "strong", 0, 0, {"classic", "strong"}},
+      {"EvalFile", option_kind::string, "<embedded>", 0, 0, {}},
   };
 }
 

@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "make/make.h"
+#include "nnue/nnue.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "search/engine.h"
@@ -133,6 +134,7 @@ void set_option(const std::string &line, const std::vector<uci_word> &words) {
            ", ignored");
     return;
   }
+  std::string previous = option->value;
   option->value = value;
   std::string name = option->name;
   if (name == "Hash") {
@@ -145,6 +147,13 @@ void set_option(const std::string &line, const std::vector<uci_word> &words) {
     open_named_book();
   } else if (name == "Search") {
     set_search_kind(value.c_str());
+  } else if (name == "EvalFile") {
+    std::string message;
+    if (!nnue::load_setting(value, &message)) {
+      notice("EvalFile " + message);
+      option->value = previous;
+      return;
+    }
   } else if (name == "Log") {
     if (option_on("Log")) {
       start_log();

@@ -59,3 +59,7 @@ int command_xboard(int from_word, const char *word);
 int command_uci(int from_word, const char *word);
 int command_test(int from_word, const char *word);
 int command_book(int from_word, const char *word);
+
+// network.cpp
+int command_evalfile(int from_word, const char *word);
+int command_nneval(int from_word, const char *word);

@@ -92,6 +92,8 @@ const command commands[] = {
     {"white", command_white, not_while_searching},
     {"xboard", command_xboard, not_while_searching},
     {"search", command_search, not_while_searching},
+    {"evalfile", command_evalfile, not_while_searching},
+    {"nneval", command_nneval, not_while_searching},
 };
 
 } // namespace

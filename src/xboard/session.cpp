@@ -15,6 +15,7 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "make/make.h"
+#include "nnue/nnue.h"
 #include "io/input.h"
 #include "movegen/movegen.h"
 #include "io/output.h"
@@ -516,13 +517,17 @@ void command_memory(const std::string &rest) {
 void command_ignored(const std::string &) {
 }
 
-// "option NAME=VALUE": the search the program uses (Search=strong or Search=classic); other
-// names are not the program's and are ignored.
+// "option NAME=VALUE": the search the program uses (Search=strong or Search=classic) and the
+// strong search's network (EvalFile=<file>, <embedded> for the program's own); other names
+// are not the program's and are ignored.
 void command_option(const std::string &rest) {
   size_t equals = rest.find('=');
   std::string name = rest.substr(0, equals), value;
   if (equals != std::string::npos) value = rest.substr(equals + 1);
   if (name == "Search") set_search_kind(value.c_str());
+  std::string message;
+  if (name == "EvalFile" && !nnue::load_setting(value, &message))
+    send("telluser EvalFile %s", message.c_str());
 }
 
 // "log on" writes the session into log.N from now on, "log off" ends it.

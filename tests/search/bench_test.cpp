@@ -1,6 +1,7 @@
 // bench_test.cpp: the search benchmark's node count equals the signature recorded for it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -58,6 +59,20 @@ TEST(Bench, StrongSearchSignature) {
   EXPECT_EQ(run_search_bench(7, nullptr, search_strong).nodes, first.nodes);
   // The classic search is chosen again after the run.
   EXPECT_EQ(search_kind, search_classic);
+}
+
+// Without the network the strong search is the one the signature was recorded for before the
+// network came: its figure must not move.
+TEST(Bench, StrongSearchSignatureWithoutTheNetwork) {
+  build_tables();
+  allocate_hash_tables();
+  ASSERT_EQ(hash_table_size, 16384);
+  auto signatures = recorded_signatures("strong-network-off");
+  ASSERT_EQ(signatures.count(7), 1u) << "no strong-network-off signature for depth 7";
+  setenv("QUOREL_STRONG_OFF", "network", 1);
+  bench_totals totals = run_search_bench(7, nullptr, search_strong);
+  unsetenv("QUOREL_STRONG_OFF");
+  EXPECT_EQ(totals.nodes, signatures[7]);
 }
 
 }  // namespace

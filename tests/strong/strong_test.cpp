@@ -2,6 +2,7 @@
 // repetitions (on the line and in the game) and the fifty-move rule scored as draws.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ protected:
     allocate_hash_tables();
   }
   void SetUp() override {
+    // The search's rules are checked here, not the weights of the embedded network.
+    setenv("QUOREL_STRONG_OFF", "network", 1);
     verbosity_level = 0;
     book_file = nullptr;
     thinking = pondering = 0;
@@ -38,6 +41,7 @@ protected:
     std::memset(&principal_variation, 0, sizeof(principal_variation));
   }
   void TearDown() override {
+    unsetenv("QUOREL_STRONG_OFF");
     search_kind = search_classic;
     strong::null_move_guards = true;
     last_irreversible_move = -1;

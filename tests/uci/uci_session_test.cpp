@@ -71,7 +71,7 @@ TEST_F(UciSession, HandshakeNamesTheProgramAndDeclaresEveryOption) {
   EXPECT_EQ(handshake_lines[0].compare(0, 14, "id name Quorel"), 0);
   EXPECT_EQ(handshake_lines[1].compare(0, 10, "id author "), 0);
   for (const char *name : {"Hash", "Clear Hash", "Ponder", "OwnBook", "BookFile", "Move Overhead",
-                           "Threads", "UCI_AnalyseMode", "Log", "Search"}) {
+                           "Threads", "UCI_AnalyseMode", "Log", "Search", "EvalFile"}) {
     bool found = false;
     for (const std::string &line : handshake_lines)
       found |= line.compare(0, 12 + std::string(name).size() + 6,
@@ -104,6 +104,9 @@ TEST_F(UciSession, OptionsAreSetAndBadOnesAnsweredWithANotice) {
       {"setoption name Search value classic", false},
       {"setoption name Search value strong", false},
       {"setoption name Search value fastest", true},
+      {"setoption name EvalFile value nothing-here.nnue", true},
+      {"setoption name EvalFile value <embedded>", false},
+      {"setoption name EvalFile value <empty>", false},
       {"setoption name Hash value 0", true},
       {"setoption name Hash value 999999", true},
       {"setoption name Hash value lots", true},

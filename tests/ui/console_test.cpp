@@ -141,9 +141,12 @@ TEST_F(Console, HelpPages) {
 }
 
 // The strong search prints the same texts as the classic one: iteration lines, the best line
-// as it changes, statistics and the mate announcement.
+// as it changes, statistics and the mate announcement. The texts are checked, not the weights
+// of the embedded network: the search runs with the hand-written evaluation.
 TEST_F(Console, StrongSearchTexts) {
+  setenv("QUOREL_STRONG_OFF", "network", 1);
   check_transcript("strong");
+  unsetenv("QUOREL_STRONG_OFF");
 }
 
 TEST_F(Console, EndOfInputEndsCleanly) {
