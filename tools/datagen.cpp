@@ -34,6 +34,7 @@
 #include "io/output.h"
 #include "make/make.h"
 #include "movegen/movegen.h"
+#include "nnue/nnue.h"
 #include "notation/notation.h"
 #include "search/engine.h"
 #include "search/report.h"
@@ -54,6 +55,7 @@ struct settings {
   int random_plies = 8;
   const char *book = "books/book.txt";
   int book_share = 50;      // percent of games that start from a book line
+  const char *eval = nullptr; // a network file, "classic", or null for the embedded network
 };
 
 // splitmix64: a small, good generator with a 64-bit state.
@@ -72,10 +74,12 @@ void usage() {
   fprintf(stderr,
           "usage: datagen --out FILE [--games N] [--positions N] [--minutes M] [--nodes N]\n"
           "               [--jobs N] [--seed S] [--random-plies N] [--book FILE|none]\n"
-          "               [--book-share PERCENT]\n"
+          "               [--book-share PERCENT] [--eval FILE|classic]\n"
           "  appends \"<FEN> | <score> | <result>\" lines to FILE; at least one limit is needed\n"
           "  defaults: --nodes 5000, --jobs one per core, --seed 1, --random-plies 8,\n"
-          "            --book books/book.txt, --book-share 50\n");
+          "            --book books/book.txt, --book-share 50, the embedded network\n"
+          "  --eval FILE plays with the network in FILE (the one being trained, say);\n"
+          "  --eval classic with the hand-written evaluation\n");
 }
 
 bool read_number(const char *text, long long low, long long high, long long *value) {
@@ -103,6 +107,8 @@ bool parse_arguments(int argc, char **argv, settings *s) {
     };
     if (!strcmp(word, "--out") && value) {
       s->out = value, i++;
+    } else if (!strcmp(word, "--eval") && value) {
+      s->eval = value, i++;
     } else if (!strcmp(word, "--book") && value) {
       s->book = strcmp(value, "none") ? value : nullptr, i++;
     } else if (!strcmp(word, "--games")) {
@@ -359,14 +365,30 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (!s.jobs) s.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+
+  initialize_tables();
+  allocate_hash_tables();
+  const char *eval_name = "the embedded network";
+  if (s.eval && !strcmp(s.eval, "classic")) {
+    // The strong search reads what it leaves out when each search starts.
+    const char *off = getenv("QUOREL_STRONG_OFF");
+    std::string names = off && *off ? std::string(off) + ",network" : "network";
+    setenv("QUOREL_STRONG_OFF", names.c_str(), 1);
+    eval_name = "the hand-written evaluation";
+  } else if (s.eval) {
+    std::string error;
+    if (!nnue::load_file(s.eval, &error)) {
+      fprintf(stderr, "datagen: %s\n", error.c_str());
+      return 2;
+    }
+    eval_name = s.eval;
+  }
   int out_fd = open(s.out, O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (out_fd < 0) {
     fprintf(stderr, "datagen: %s: %s\n", s.out, strerror(errno));
     return 1;
   }
 
-  initialize_tables();
-  allocate_hash_tables();
   set_search_kind("strong");
   book_file = nullptr;
   verbosity_level = 0;
@@ -418,8 +440,9 @@ int main(int argc, char **argv) {
   close(report_pipe[1]);
   signal(SIGINT, on_interrupt);
   signal(SIGTERM, on_interrupt);
-  fprintf(stderr, "datagen: %d processes, %lld nodes a move, seed %" PRIu64 ", appending to %s\n",
-          static_cast<int>(children.size()), s.nodes, s.seed, s.out);
+  fprintf(stderr, "datagen: %d processes, %lld nodes a move with %s, seed %" PRIu64
+          ", appending to %s\n", static_cast<int>(children.size()), s.nodes, eval_name, s.seed,
+          s.out);
 
   auto start = std::chrono::steady_clock::now();
   auto last_line = start;

@@ -54,6 +54,7 @@ TEST(Datagen, RefusesBadArgumentsWithAMessageAndWritesNothing) {
       {"--out d.txt --minutes -1", "--minutes needs a positive number"},
       {"--out d.txt --games 2 --colour white", "unknown or incomplete argument \"--colour\""},
       {"--out d.txt --games", "--games needs a number"},
+      {"--out d.txt --games 1 --eval missing.nnue", "missing.nnue"},
   };
   for (const Case &c : cases) {
     fs::path dir = fresh_test_dir("quorel_datagen_args_");
