@@ -175,6 +175,7 @@ class Run:
         self.position = (START, positions[0][1])
         self.table_commands = []  # send times of commands that size or clear the tables
         self.counts = {"go": 0, "isready": 0, "commands": 0, "garbage": 0}
+        self.proc = self.folder = None
 
     # -- the pipes
     def start(self):
@@ -449,17 +450,19 @@ class Run:
     def go(self):
         self.latencies = []
         self.first_ready_ms = None
-        self.start()
         outcome = "broken"
         try:
+            self.start()
             outcome = self.conversation()
         finally:
-            if self.proc.poll() is None:
-                self.proc.kill()
-                self.proc.wait()
-            self.reader.join(5)
-            self.check(outcome.startswith("abrupt") or outcome in ("hung", "broken"))
-            shutil.rmtree(self.folder, ignore_errors=True)
+            if self.proc:
+                if self.proc.poll() is None:
+                    self.proc.kill()
+                    self.proc.wait()
+                self.reader.join(5)
+                self.check(outcome.startswith("abrupt") or outcome in ("hung", "broken"))
+            if self.folder:
+                shutil.rmtree(self.folder, ignore_errors=True)
         return outcome
 
     def transcript(self):
@@ -472,14 +475,18 @@ def one(args, positions, index):
     done = {}
 
     def body():
-        done["outcome"] = run.go()
+        try:
+            done["outcome"] = run.go()
+        except Exception as error:  # a fault of the run itself counts as a failed run
+            run.problem("the run broke: %r" % error)
+            done["outcome"] = "broken"
 
     thread = threading.Thread(target=body, daemon=True)
     thread.start()
     thread.join(args.run_seconds)
     if thread.is_alive():
         run.problem("hang: the run took over %d s" % args.run_seconds)
-        if run.proc.poll() is None:
+        if run.proc and run.proc.poll() is None:
             run.proc.kill()
         thread.join(10)
         done["outcome"] = "hung"
@@ -502,6 +509,7 @@ def main():
     parser.add_argument("--run-seconds", type=int, default=90)
     parser.add_argument("--verbose", action="store_true", help="print every run's transcript")
     args = parser.parse_args()
+    args.binary, args.perft = os.path.abspath(args.binary), os.path.abspath(args.perft)
     if args.jobs > 6:
         parser.error("at most 6 jobs: the machine is shared")
     positions = build_positions(args.perft)
