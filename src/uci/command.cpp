@@ -28,8 +28,8 @@ struct numeric_field {
   bool quiet_below; // a number below low is taken as low without a note
 };
 constexpr long long week_ms = 7LL * 24 * 3600 * 1000; // the longest clock or move time taken
-constexpr long long most_nodes = 10000000000000LL;     // 10^13, more than a week of search
-constexpr int deepest_iteration = 64;                  // the last iteration of both searches
+constexpr long long most_nodes = 10000000000000LL;    // 10^13, more than a week of search
+constexpr int deepest_iteration = 64;                 // the last iteration of both searches
 constexpr numeric_field numeric_fields[] = {
     {"wtime", 0, week_ms, true},
     {"btime", 0, week_ms, true},
@@ -139,9 +139,8 @@ go_request parse_go(const std::vector<uci_word> &words, size_t from,
           long long kept = value < field.low ? field.low : value > field.high ? field.high : value;
           if (kept != value && notes && !(value < field.low && field.quiet_below))
             notes->push_back("go " + word + ": " + words[i + 1].text + " clamped to " +
-                             std::to_string(kept) + " (the range is " +
-                             std::to_string(field.low) + " to " + std::to_string(field.high) +
-                             ")");
+                             std::to_string(kept) + " (the range is " + std::to_string(field.low) +
+                             " to " + std::to_string(field.high) + ")");
           store_field(go, word, kept);
           i++;
         } else if (notes) {

@@ -28,7 +28,9 @@ long long ms_since(steady::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - t).count();
 }
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause_ms(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 bool legal_in(const std::string &move, const std::vector<std::string> &moves) {
   RefereeBoard b;
@@ -66,10 +68,10 @@ protected:
 // after it: each case's last command ends the search at once.
 TEST_F(UciHeld, StopAndPonderhitActAtOnceWhateverIsHeld) {
   struct Case {
-    const char *go;      // the search
-    const char *held;    // a command it holds for after the bestmove
-    const char *ender;   // the command that must end the search at once
-    const char *after;   // what the held command writes after the bestmove ("" nothing)
+    const char *go;    // the search
+    const char *held;  // a command it holds for after the bestmove
+    const char *ender; // the command that must end the search at once
+    const char *after; // what the held command writes after the bestmove ("" nothing)
   } cases[] = {
       {"go infinite", "setoption name Hash value 16", "stop", ""},
       {"go infinite", "uci", "stop", "uciok"},
@@ -93,8 +95,8 @@ TEST_F(UciHeld, StopAndPonderhitActAtOnceWhateverIsHeld) {
     auto sent = steady::now();
     c.send(k.ender);
     GoAnswer a = c.answer(sent, answer_seconds);
-    ASSERT_FALSE(a.best.empty()) << k.go << " / " << k.held << " / " << k.ender
-                                 << ": no bestmove\n" << c.session().tail();
+    ASSERT_FALSE(a.best.empty()) << k.go << " / " << k.held << " / " << k.ender << ": no bestmove\n"
+                                 << c.session().tail();
     EXPECT_TRUE(legal_in(a.best, {"e2e4"})) << a.best;
     EXPECT_LT(a.elapsed_ms, 3000) << k.go << " / " << k.held << " / " << k.ender;
     // The held command was not lost: it ran after the bestmove.
@@ -208,7 +210,8 @@ TEST_F(UciHeld, GoFieldsOutOfRangeAreClampedAndTheSearchEnds) {
       {"go depth 0", "info string go depth: 0 clamped to 1 (the range is 1 to 64)"},
       {"go depth -3", "info string go depth: -3 clamped to 1 (the range is 1 to 64)"},
       {"go nodes 0", "info string go nodes: 0 clamped to 1 (the range is 1 to 10000000000000)"},
-      {"go nodes -100", "info string go nodes: -100 clamped to 1 (the range is 1 to 10000000000000)"},
+      {"go nodes -100",
+       "info string go nodes: -100 clamped to 1 (the range is 1 to 10000000000000)"},
       {"go mate 0", "info string go mate: 0 clamped to 1 (the range is 1 to 32)"},
       {"go mate -2", "info string go mate: -2 clamped to 1 (the range is 1 to 32)"},
       {"go movetime -5", ""},

@@ -23,8 +23,8 @@ struct FenCase {
 const FenCase fen_cases[] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true, 0, 1},
     {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3", true, 0, 3},
-    {"4k3/8/8/8/8/8/8/4K2R w K -", true, 0, 1},       // the counters left off
-    {"4k3/8/8/8/8/8/8/4K2R b K - 17", true, 17, 1},   // the move number left off
+    {"4k3/8/8/8/8/8/8/4K2R w K -", true, 0, 1},     // the counters left off
+    {"4k3/8/8/8/8/8/8/4K2R b K - 17", true, 17, 1}, // the move number left off
     {"4k3/8/8/8/8/8/4P3/R3K3 b - - 99 80", true, 99, 80},
     {"  4k3/8/8/8/8/8/8/4K2R\tw  K -   3 9 \r", true, 3, 9}, // any blanks between the fields
     // Refused: too few fields, words after the counters, bad counters.
@@ -72,7 +72,8 @@ TEST_F(FenReading, SetboardAndPositionFenTakeAndRefuseTheSameTexts) {
     std::string reason;
     ASSERT_TRUE(set_game_position(split_words("position startpos moves e2e4"), 1, &reason));
     Game uci_before = game();
-    bool uci_taken = set_game_position(split_words(std::string("position fen ") + k.fen), 1, &reason);
+    bool uci_taken =
+        set_game_position(split_words(std::string("position fen ") + k.fen), 1, &reason);
     Game uci_after = game();
     // xboard.
     game_new();
