@@ -1,8 +1,11 @@
-// fen.cpp: setting a position record from the first four fields of a FEN text.
+// fen.cpp: setting a position record from a FEN text: its first four fields, its counters, and
+// the whole text as the protocols send it.
 #include "board/board.h"
+#include "board/fen.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -196,4 +199,51 @@ int read_fen_counters(const char *fen, int *halfmove_clock, int *move_number, co
     return 0;
   }
   return 1;
+}
+
+namespace {
+
+// Reads a FEN counter: plain digits, at most six, from low on. Returns false for anything else.
+bool read_counter(const std::string &text, int low, int *value) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  *value = atoi(text.c_str());
+  return *value >= low;
+}
+
+} // namespace
+
+int read_full_fen(int ply, const std::string &text, int *move_number, std::string *reason) {
+  std::vector<std::string> fields;
+  size_t at = 0;
+  const char *blanks = " \t\r\n\f\v";
+  while ((at = text.find_first_not_of(blanks, at)) != std::string::npos) {
+    size_t end = text.find_first_of(blanks, at);
+    if (end == std::string::npos) end = text.size();
+    fields.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  if (fields.size() < 4 || fields.size() > 6) {
+    *reason = "a FEN has four to six fields, this one " + std::to_string(fields.size());
+    return -1;
+  }
+  int halfmoves = 0, number = 1;
+  if (fields.size() >= 5 && !read_counter(fields[4], 0, &halfmoves)) {
+    *reason = "the half-move clock must be a number from 0, not " + fields[4];
+    return -1;
+  }
+  if (fields.size() == 6 && !read_counter(fields[5], 1, &number)) {
+    *reason = "the move number must be a number from 1, not " + fields[5];
+    return -1;
+  }
+  std::string position_fields = fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3];
+  const char *error = "";
+  int side = read_fen(ply, position_fields.c_str(), &error);
+  if (side < 0) {
+    *reason = error;
+    return -1;
+  }
+  position[ply].fifty_moves = halfmoves;
+  *move_number = number;
+  return side;
 }

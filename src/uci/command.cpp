@@ -19,19 +19,47 @@ std::string lower(const std::string &text) {
   return out;
 }
 
-// The "go" fields that take a number, with the range each accepts.
+// The "go" fields that take a number, with the range each is kept to: a number outside it is
+// taken as its nearer end, with a note, so that no field given becomes "no limit". A clock,
+// an increment or a move time below 0 (a GUI's clock that has run over) is 0 without a note.
 struct numeric_field {
   const char *name;
   long long low, high;
+  bool quiet_below; // a number below low is taken as low without a note
 };
-constexpr long long longest_clock = 1LL << 40; // ms, far beyond any game
+constexpr long long week_ms = 7LL * 24 * 3600 * 1000; // the longest clock or move time taken
+constexpr long long most_nodes = 10000000000000LL;    // 10^13, more than a week of search
+constexpr int deepest_iteration = 64;                 // the last iteration of both searches
 constexpr numeric_field numeric_fields[] = {
-    {"wtime", LLONG_MIN / 2, longest_clock}, {"btime", LLONG_MIN / 2, longest_clock},
-    {"winc", LLONG_MIN / 2, longest_clock},  {"binc", LLONG_MIN / 2, longest_clock},
-    {"movestogo", 0, 100000},                {"depth", 0, 1000},
-    {"nodes", 0, LLONG_MAX / 4},             {"movetime", LLONG_MIN / 2, longest_clock},
-    {"mate", 0, 1000},
+    {"wtime", 0, week_ms, true},
+    {"btime", 0, week_ms, true},
+    {"winc", 0, week_ms, true},
+    {"binc", 0, week_ms, true},
+    {"movestogo", 0, 100000, false},
+    {"depth", 1, deepest_iteration, false},
+    {"nodes", 1, most_nodes, false},
+    {"movetime", 0, week_ms, true},
+    {"mate", 1, (deepest_iteration + 1) / 2, false}, // a mate in n is 2n - 1 plies deep
 };
+
+// Reads a whole decimal integer (an optional sign, then digits) of any size; one beyond the
+// range of long long is taken as its nearer end. Returns false for anything else.
+bool read_any_number(const std::string &text, long long *value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  long long magnitude = 0;
+  for (; i < text.size(); i++) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    if (magnitude > (LLONG_MAX - 9) / 10)
+      magnitude = LLONG_MAX / 2; // far beyond every field's range; the digits are still checked
+    else
+      magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  *value = negative ? -magnitude : magnitude;
+  return true;
+}
 
 // Tells whether word starts another field of "go" (so that a list of moves ends before it).
 bool is_go_keyword(const std::string &word) {
@@ -41,16 +69,16 @@ bool is_go_keyword(const std::string &word) {
   return false;
 }
 
-// Stores a number read for a "go" field.
+// Stores a number read for a "go" field, already inside the field's range.
 void store_field(go_request &go, const std::string &name, long long value) {
-  if (name == "wtime") go.wtime = value < 0 ? 0 : value;
-  if (name == "btime") go.btime = value < 0 ? 0 : value;
-  if (name == "winc") go.winc = value < 0 ? 0 : value;
-  if (name == "binc") go.binc = value < 0 ? 0 : value;
+  if (name == "wtime") go.wtime = value;
+  if (name == "btime") go.btime = value;
+  if (name == "winc") go.winc = value;
+  if (name == "binc") go.binc = value;
   if (name == "movestogo") go.movestogo = static_cast<int>(value);
   if (name == "depth") go.depth = static_cast<int>(value);
   if (name == "nodes") go.nodes = value;
-  if (name == "movetime") go.movetime = value < 0 ? 0 : value;
+  if (name == "movetime") go.movetime = value;
   if (name == "mate") go.mate = static_cast<int>(value);
 }
 
@@ -88,9 +116,9 @@ bool read_number(const std::string &text, long long low, long long high, long lo
   return true;
 }
 
-// Reads the fields of a "go" command from words[from] on, in any order. A field with a bad
-// number is left out and described in notes; unknown words are skipped, as UCI asks. A
-// negative clock (a GUI's clock that has run over) counts as 0.
+// Reads the fields of a "go" command from words[from] on, in any order. A number outside its
+// field's range is brought inside it and described in notes; a field without a number is left
+// out, also with a note; unknown words are skipped, as UCI asks.
 go_request parse_go(const std::vector<uci_word> &words, size_t from,
                     std::vector<std::string> *notes) {
   go_request go;
@@ -107,8 +135,13 @@ go_request parse_go(const std::vector<uci_word> &words, size_t from,
       for (const numeric_field &field : numeric_fields) {
         if (word != field.name) continue;
         long long value = 0;
-        if (i + 1 < words.size() && read_number(words[i + 1].text, field.low, field.high, &value)) {
-          store_field(go, word, value);
+        if (i + 1 < words.size() && read_any_number(words[i + 1].text, &value)) {
+          long long kept = value < field.low ? field.low : value > field.high ? field.high : value;
+          if (kept != value && notes && !(value < field.low && field.quiet_below))
+            notes->push_back("go " + word + ": " + words[i + 1].text + " clamped to " +
+                             std::to_string(kept) + " (the range is " + std::to_string(field.low) +
+                             " to " + std::to_string(field.high) + ")");
+          store_field(go, word, kept);
           i++;
         } else if (notes) {
           notes->push_back("go " + word + ": " +

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "make/make.h"
 #include "movegen/movegen.h"
 #include "ui/ui.h"
@@ -38,33 +39,16 @@ void restore_game(const game_snapshot &s) {
   std::memcpy(repetition_list, s.repetition_list, sizeof(repetition_list));
 }
 
-// Sets the game from a FEN of four to six fields; the half-move clock and the move number are
-// optional. Returns false with the reason and the game unchanged.
+// Sets the game from the fields of a FEN, read as xboard's setboard reads them (four to six
+// fields, the counters optional). Returns false with the reason and the game unchanged.
 bool set_from_fen(const std::vector<std::string> &fields, std::string *reason) {
-  if (fields.size() < 4 || fields.size() > 6) {
-    *reason = "a FEN has four to six fields, this one " + std::to_string(fields.size());
-    return false;
-  }
-  long long halfmoves = 0, number = 1;
-  if (fields.size() >= 5 && !read_number(fields[4], 0, 100000, &halfmoves)) {
-    *reason = "the half-move clock must be a number from 0, not " + fields[4];
-    return false;
-  }
-  if (fields.size() == 6 && !read_number(fields[5], 1, 100000, &number)) {
-    *reason = "the move number must be a number from 1, not " + fields[5];
-    return false;
-  }
   std::string text;
-  for (size_t i = 0; i < 4; i++) text += fields[i] + " ";
-  const char *error = "";
-  int side = read_fen(0, text.c_str(), &error);
-  if (side < 0) {
-    *reason = error;
-    return false;
-  }
+  for (const std::string &field : fields) text += field + " ";
+  int number = 1;
+  int side = read_full_fen(0, text, &number, reason);
+  if (side < 0) return false;
   wtm = side;
-  move_number = static_cast<int>(number);
-  position[0].fifty_moves = static_cast<int>(halfmoves);
+  move_number = number;
   // The repetition list restarts with this position, which counts for repetitions too.
   restart_repetition_list(wtm);
   return true;

@@ -187,6 +187,7 @@ struct running_search {
   bool timed = false;          // the clock or movetime may stop it
   bool fixed = false;          // movetime: the hard limit is the target
   bool waiting = false;        // infinite or ponder: no bestmove before stop or ponderhit
+  bool open_ended = false;     // waiting, or no limit given: a new game or go ends it
   move_allotment time{1, 1};   // its time, from clocked
   bool stop = false;           // "stop" (or a command that ends the search) has arrived
   bool ponder_hit = false;     // "ponderhit" has arrived
@@ -314,54 +315,66 @@ void uci_message(int, const char *text) {
   }
 }
 
-// Handles a line that arrives during a search: isready, stop, ponderhit, quit and debug act at
-// once; any other command waits for the end of the search, and so does everything after it,
-// so that the order of the commands is kept. A command that changes the game ends a search
-// that would otherwise wait for "stop" (infinite, ponder).
+// Returns where the command of a line is: its first word that is a UCI command (unknown words
+// before a command are skipped, as the protocol asks: "joho debug on"), or the number of words
+// when none is.
+size_t command_at(const std::vector<uci_word> &words) {
+  static const char *commands[] = {"uci",      "debug",      "isready",  "setoption",
+                                   "register", "ucinewgame", "position", "go",
+                                   "stop",     "ponderhit",  "quit"};
+  for (size_t i = 0; i < words.size(); i++)
+    for (const char *c : commands)
+      if (words[i].text == c) return i;
+  return words.size();
+}
+
+// The command word of a line, or "" when it has none.
+std::string command_of(const std::vector<uci_word> &words) {
+  size_t at = command_at(words);
+  return at < words.size() ? words[at].text : "";
+}
+
+// Tells whether a "go" is among the commands held for after the search.
+bool go_is_held() {
+  for (const std::string &line : pending)
+    if (command_of(split_words(line)) == "go") return true;
+  return false;
+}
+
+// Handles a line that arrives during a search. isready, stop, ponderhit, quit and debug act at
+// once, whatever is held; any other command is held for after the bestmove, in the order the
+// commands came. A command that changes the game ends a search that would otherwise wait for
+// "stop" (infinite, ponder, or no limit at all). A stop or ponderhit that comes after a held
+// "go" belongs to that go too, so it is held after it as well (a stop still ends the running
+// search at once).
 void line_during_search(const std::string &line) {
-  if (!pending.empty()) {
-    pending.push_back(line);
-    return;
-  }
   std::vector<uci_word> words = split_words(line);
-  static const char *kept[] = {"uci", "setoption", "register", "ucinewgame", "position", "go"};
-  for (size_t first = 0; first < words.size(); first++) {
-    const std::string &w = words[first].text;
-    if (w == "isready") {
-      send("readyok");
-      return;
+  std::string w = command_of(words);
+  if (w == "isready") {
+    send("readyok");
+  } else if (w == "stop") {
+    run.stop = true;
+    engine_stop();
+    if (go_is_held()) pending.push_back(line);
+  } else if (w == "ponderhit") {
+    if (go_is_held()) {
+      pending.push_back(line);
+    } else if (run.go.ponder && !run.ponder_hit) {
+      run.ponder_hit = true;
+      start_clock();
+      engine_ponder_hit();
     }
-    if (w == "stop") {
+  } else if (w == "quit") {
+    run.quit = true;
+    engine_stop();
+  } else if (w == "debug") {
+    size_t at = command_at(words);
+    if (at + 1 < words.size()) debug_mode = words[at + 1].text == "on";
+  } else if (!w.empty()) {
+    pending.push_back(line);
+    if (run.open_ended && (w == "ucinewgame" || w == "position" || w == "go")) {
       run.stop = true;
       engine_stop();
-      return;
-    }
-    if (w == "ponderhit") {
-      if (run.go.ponder && !run.ponder_hit) {
-        run.ponder_hit = true;
-        start_clock();
-        engine_ponder_hit();
-      }
-      return;
-    }
-    if (w == "quit") {
-      run.quit = true;
-      engine_stop();
-      return;
-    }
-    if (w == "debug") {
-      if (first + 1 < words.size()) debug_mode = words[first + 1].text == "on";
-      return;
-    }
-    for (const char *k : kept) {
-      if (w == k) {
-        pending.push_back(line);
-        if (run.waiting && w != "uci" && w != "setoption" && w != "register") {
-          run.stop = true;
-          engine_stop();
-        }
-        return;
-      }
     }
   }
 }
@@ -371,7 +384,7 @@ void uci_poll() {
   // About a millisecond of nodes between polls.
   int every = nodes_per_second / 1000;
   nodes_between_time_checks = every < 256 ? 256 : every > 4096 ? 4096 : every;
-  if (time_is_up()) engine_stop();
+  if (time_is_up() || run.stop || run.quit) engine_stop();
   while (!run.quit && input_ready()) {
     std::string line;
     if (!read_protocol_line(&line)) {
@@ -422,7 +435,15 @@ void go_command(const std::vector<uci_word> &words, size_t first) {
   run.root_wtm = wtm;
   run.started = steady::now();
   run.waiting = run.go.infinite || run.go.ponder;
+  const go_request &g = run.go;
+  bool limited = g.depth || g.nodes || g.mate || g.movetime >= 0 || g.wtime >= 0 || g.btime >= 0;
+  run.open_ended = run.waiting || !limited;
   start_clock();
+  // The commands held behind this go came after it: they are taken as if they arrived during
+  // its search (a stop among them ends it at its first poll, a ponderhit makes it a real one).
+  std::deque<std::string> later;
+  later.swap(pending);
+  for (const std::string &line : later) line_during_search(line);
   if (!restrict_root(run.go)) root_moves_allowed_count = 0;
 
   search_limits limits;
@@ -435,8 +456,8 @@ void go_command(const std::vector<uci_word> &words, size_t first) {
   // A small node limit is checked from its start (the first check comes after this many nodes).
   if (limits.nodes > 0 && limits.nodes < nodes_between_time_checks)
     nodes_between_time_checks = static_cast<int>(limits.nodes > 1 ? limits.nodes - 1 : 1);
-  limits.infinite = !run.go.ponder; // the session's poll keeps the time, to the millisecond
-  limits.ponder = run.go.ponder;
+  limits.ponder = run.go.ponder && !run.ponder_hit;
+  limits.infinite = !limits.ponder; // the session's poll keeps the time, to the millisecond
   // The book plays at once, outside analysis and when the root moves are not chosen.
   FILE *book = book_file;
   bool analysis = option_on("UCI_AnalyseMode") || run.go.infinite;
@@ -464,17 +485,7 @@ void go_command(const std::vector<uci_word> &words, size_t first) {
 // Handles one command line outside a search. Returns false for "quit".
 bool handle_line(const std::string &line) {
   std::vector<uci_word> words = split_words(line);
-  // Unknown words before a command are skipped, as the protocol asks ("joho debug on").
-  static const char *commands[] = {"uci",        "debug",    "isready", "setoption",
-                                   "register",   "ucinewgame", "position", "go",
-                                   "stop",       "ponderhit", "quit"};
-  size_t first = 0;
-  auto known = [&](const std::string &w) {
-    for (const char *c : commands)
-      if (w == c) return true;
-    return false;
-  };
-  while (first < words.size() && !known(words[first].text)) first++;
+  size_t first = command_at(words);
   if (first == words.size()) return true;
   const std::string &command = words[first].text;
   if (command == "quit") return false;

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "make/make.h"
 #include "search/engine.h"
 #include "ui/ui.h"
@@ -73,10 +75,19 @@ void game_new() {
   keep_as_start();
 }
 
-// Starts the game from a FEN text of up to six fields. Returns false, leaving the game as it
+// Starts the game from a FEN text, read as UCI's position command reads it (four to six
+// fields, the counters optional, nothing after them). Returns false, leaving the game as it
 // was, when the text is no position that can be played from.
 bool game_set_fen(const char *fen) {
-  if (engine_set_position(fen) < 0) return false;
+  int number = 1;
+  std::string reason;
+  int side = read_full_fen(0, fen, &number, &reason);
+  if (side < 0) return false;
+  wtm = side;
+  move_number = number;
+  ponder_move = 0;
+  // The repetition list restarts with this position.
+  restart_repetition_list(wtm);
   keep_as_start();
   return true;
 }

@@ -166,6 +166,27 @@ TEST_F(XboardSession, ABadFenIsRefusedAndThePositionKept) {
   EXPECT_EQ(sync(2), "");
 }
 
+// setboard takes a FEN as UCI's position command does: three fields, a word after the counters
+// or a bad counter are refused; the counters may be left off.
+TEST_F(XboardSession, SetboardRefusesWhatPositionFenRefuses) {
+  start();
+  send("new");
+  send("force");
+  for (const char *bad : {"setboard 4k3/8/8/8/8/8/8/4K2R w K",
+                          "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1 extra",
+                          "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 0",
+                          "setboard 4k3/8/8/8/8/8/8/4K2R w K - x 1"}) {
+    send(bad);
+    EXPECT_EQ(sync(), "tellusererror Illegal position\n") << bad;
+  }
+  send("usermove e2e4");
+  EXPECT_EQ(sync(1), "") << "the start position is kept";
+  send("setboard 4k3/8/8/8/8/8/8/4K2R w K -");
+  EXPECT_EQ(sync(2), "");
+  send("usermove e1g1");
+  EXPECT_EQ(sync(3), "") << "four fields set the position, castling right and all";
+}
+
 TEST_F(XboardSession, UndoAndRemove) {
   start();
   send("new");
