@@ -87,7 +87,7 @@ class Data:
     """Positions as padded side-to-move feature rows plus targets, in torch tensors."""
 
     def __init__(self, feats, scores, results, lam):
-        self.feats = torch.from_numpy(feats.astype(np.int64))
+        self.feats = torch.from_numpy(feats.astype(np.int16))  # widened a batch at a time
         score_p = torch.sigmoid(torch.from_numpy(scores.astype(np.float32)) / SCALE)
         result = torch.from_numpy(results.astype(np.float32)) / 2
         self.target = lam * score_p + (1 - lam) * result
@@ -95,7 +95,7 @@ class Data:
 
     def batch(self, ids):
         """The sparse input of PerspectiveNet.forward for positions ids, and their targets."""
-        rows = self.feats[ids]
+        rows = self.feats[ids].long()
         pad = rows == dataline.PAD
         them = torch.where(pad, rows, ((rows + 384) % dataline.INPUTS) ^ 56)
         both = torch.stack([rows, them], 1).reshape(-1, dataline.MAX_PIECES)
