@@ -122,9 +122,10 @@ def _chunk_lines(path, start, end):
     """The lines that begin in the byte range [start, end) of a file."""
     with open(path, 'rb') as f:
         if start > 0:
+            # From the byte before start: a line that begins before start is the previous
+            # chunk's; if that byte ends a line, only it is skipped.
             f.seek(start - 1)
-            if f.read(1) != b'\n':
-                f.readline()  # the line straddling start belongs to the previous chunk
+            f.readline()
         while f.tell() < end:
             raw = f.readline()
             if not raw:

@@ -73,22 +73,26 @@ class DataLines(unittest.TestCase):
             other = dataline.parse_line('r3k2r/8/8/3pP3/8/8/8/R3K2R w %s | 0 | 0.5' % fields)
             self.assertEqual(sorted(other[0]), sorted(base[0]), fields)
 
-    def test_multi_process_parse_equals_one_pass_across_chunk_edges(self):
-        if not HAVE_NUMPY:
-            self.skipTest('numpy not installed')
+    def test_chunked_parse_reads_every_line_once_across_chunk_edges(self):
         rng = random.Random(5)
         good = [g[0] for g in self.GOOD]
         lines = [rng.choice(good if rng.random() < 0.8 else self.BAD) for _ in range(400)]
+        records, skipped = dataline.read_lines(lines)
         with tempfile.TemporaryDirectory() as tmp:
             path = os.path.join(tmp, 'data.txt')
             with open(path, 'w') as f:
                 f.write('\n'.join(lines))  # no newline after the last line
+            size = os.path.getsize(path)
+            # Chunk edges everywhere (1 byte), inside lines and separators, and none.
+            for step in (1, 61, 97, 1 << 20):
+                got = [line.rstrip('\n') for s in range(0, size, step)
+                       for line in dataline._chunk_lines(path, s, min(s + step, size))]
+                self.assertEqual(got, lines, step)
+            if not HAVE_NUMPY:
+                return
             one = dataline.parse_file(path, processes=1, chunk_bytes=1 << 30)
-            # Chunks of 97 bytes end inside lines, at line ends and inside the separators.
-            many = dataline.parse_file(path, processes=3, chunk_bytes=97)
-        records, skipped = dataline.read_lines(lines)
-        self.assertEqual(one[3], skipped)
-        self.assertEqual(many[3], skipped)
+            many = dataline.parse_file(path, processes=3, chunk_bytes=61)
+        self.assertEqual((one[3], many[3]), (skipped, skipped))
         self.assertEqual(len(one[1]), len(records))
         for a, b in zip(one[:3], many[:3]):
             self.assertTrue((a == b).all())
