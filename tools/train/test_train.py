@@ -101,6 +101,32 @@ class DataLines(unittest.TestCase):
             self.assertEqual((one[1][i], one[2][i]), (score, int(result * 2)))
 
 
+class DataToolLines(unittest.TestCase):
+    """The self-play data tool's own lines read back through the trainer's reader."""
+
+    @unittest.skipUnless(os.environ.get('QUOREL_DATAGEN'), 'QUOREL_DATAGEN names no data tool')
+    def test_every_line_of_the_data_tool_reads_back(self):
+        import subprocess
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, 'games.txt')
+            subprocess.run([os.environ['QUOREL_DATAGEN'], '--out', out, '--games', '3', '--jobs', '1',
+                            '--nodes', '600', '--seed', '5', '--book', 'none'],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=300)
+            with open(out) as f:
+                lines = [line for line in f if line.strip()]
+        records, skipped = dataline.read_lines(lines)
+        self.assertGreater(len(lines), 20)
+        self.assertEqual(skipped, 0)
+        self.assertEqual(len(records), len(lines))
+        for (features, white, score, result), line in zip(records, lines):
+            fen = line.split('|')[0].split()
+            self.assertEqual(white, fen[1] == 'w')
+            self.assertEqual(len(features), len(fen[0]) - sum(c.isdigit() or c == '/' for c in fen[0]))
+            white_score = int(line.split('|')[1])
+            self.assertEqual(score, white_score if white else -white_score)
+
+
 class Features(unittest.TestCase):
     def test_known_indices(self):
         cases = [  # FEN, indices from the side to move's view
