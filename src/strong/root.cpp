@@ -9,6 +9,7 @@
 #include "search/report.h"
 #include "strong/internal.h"
 #include "strong/strong.h"
+#include "time/allot.h"
 #include "time/time.h"
 #include "board/game.h"
 #include "notation/notation.h"
@@ -212,7 +213,13 @@ void order_root_moves() {
 } // namespace
 
 bool hard_limit_reached() {
-  if (!timed() || elapsed() < hard_limit_now()) return false;
+  if (!timed()) return false;
+  // A protocol's clock, in milliseconds, in place of the console's.
+  if (search_clock_running()) {
+    if (search_clock_elapsed_ms() < search_clock_allotment().hard_ms) return false;
+  } else if (elapsed() < hard_limit_now()) {
+    return false;
+  }
   time_abort = 1;
   return true;
 }
@@ -297,7 +304,13 @@ int strong_iterate(int wtm) {
     previous_value = value;
     if (stable >= 6) factor *= 0.7;
     if (fixed_time() && factor < 1) factor = 1;
-    if (timed() && elapsed() >= soft_limit_now() * factor) break;
+    if (timed() && search_clock_running()) {
+      // A protocol's clock: its soft limit, stretched at most 2.5 times, cut at most by half.
+      double f = factor < 0.5 ? 0.5 : factor > 2.5 ? 2.5 : factor;
+      if (search_clock_elapsed_ms() >= search_clock_allotment().target_ms * f) break;
+    } else if (timed() && elapsed() >= soft_limit_now() * factor) {
+      break;
+    }
   }
   if (iteration_depth > 64) iteration_depth = 64;
   // The line to play, as the classic search leaves it.

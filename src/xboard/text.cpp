@@ -95,6 +95,7 @@ void print_features(const char *version) {
   printf("feature reuse=1 analyze=1 colors=0 san=0 nps=0 pause=0 debug=1 memory=1 smp=1\n");
   printf("feature variants=\"normal\" myname=\"Quorel %s\"\n", version);
   printf("feature option=\"Search -combo *strong /// classic\"\n");
+  printf("feature option=\"Move Overhead -spin 30 0 5000\"\n");
   printf("feature done=1\n");
   fflush(stdout);
 }
