@@ -46,7 +46,8 @@ int best_line_length = 0;
 
 // Sets the limits of the program's own clock from the allotment time_set made: the search may
 // run past the target up to a share of what is left, and starts no iteration past seven tenths
-// of the target (a third of that for an easy move).
+// of the target (a third of that for an easy move). A protocol's clock (time/allot.h), while it
+// runs, takes the place of these limits and of those below.
 void set_limits() {
   // In 64 bits: an endless search's limit would overflow.
   soft_limit = static_cast<int>(time_limit * 7LL / 10);

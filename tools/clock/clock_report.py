@@ -2,26 +2,39 @@
 # clock_report.py: the clocks of a referee match, from its --log (node /work/match/match.js
 # --log FILE): for each engine, the clock left after each of its moves (the clock sent with
 # "go" less the time to "bestmove", as the referee charges it, the increment not added), the
-# least of them before each control, and the clock at the end of its games.
-#   tools/clock/clock_report.py LOG BASE_SECONDS
+# least of them before each control, and the clock at the end of its games. An xboard engine's
+# clock is the "time" sent before its move, its think from the last line sent to "move"; give
+# the moves of its control (the referee counts them from the engine's first move).
+#   tools/clock/clock_report.py LOG BASE_SECONDS [XBOARD_CONTROL_MOVES]
 import re
 import statistics
 import sys
 from collections import defaultdict
 
 log, base = sys.argv[1], float(sys.argv[2]) * 1000
+control_moves = int(sys.argv[3]) if len(sys.argv) > 3 else 0
 line_re = re.compile(r'^(\d+\.\d+) (\S+)#(\d+)([<>]) (.*)$')
 games = defaultdict(list)  # (engine, process, game number) -> [(moves to go, clock after)]
-state = {}  # (engine, process) -> [game number, side, go time, own clock, moves to go]
+state = {}  # (engine, process) -> [game number, side, go time, own clock, moves to go,
+           #                      last line sent, xboard moves made in the game]
 for raw in open(log, errors='replace'):
     m = line_re.match(raw)
     if not m:
         continue
     t, engine, proc, way, text = float(m[1]) * 1000, m[2], m[3], m[4], m[5]
     key = (engine, proc)
-    s = state.setdefault(key, [0, 'w', None, 0, 0])
-    if way == '<' and text.startswith('ucinewgame'):
+    s = state.setdefault(key, [0, 'w', None, 0, 0, 0, 0])
+    if way == '<':
+        s[5] = t
+    if way == '<' and (text.startswith('ucinewgame') or text == 'new'):
         s[0] += 1
+        s[6] = 0
+    elif way == '<' and text.startswith('time '):
+        s[3] = int(text.split()[1]) * 10
+    elif way == '>' and text.startswith('move '):
+        mtg = control_moves - s[6] % control_moves if control_moves else 0
+        games[(engine, proc, s[0])].append((mtg, s[3] - (t - s[5])))
+        s[6] += 1
     elif way == '<' and text.startswith('position'):
         words = text.split()
         moves = len(words) - words.index('moves') - 1 if 'moves' in words else 0
