@@ -9,6 +9,7 @@
 #include "search/report.h"
 #include "strong/internal.h"
 #include "strong/strong.h"
+#include "time/allot.h"
 #include "time/time.h"
 #include "board/game.h"
 #include "notation/notation.h"
@@ -45,7 +46,8 @@ int best_line_length = 0;
 
 // Sets the limits of the program's own clock from the allotment time_set made: the search may
 // run past the target up to a share of what is left, and starts no iteration past seven tenths
-// of the target (a third of that for an easy move).
+// of the target (a third of that for an easy move). A protocol's clock (time/allot.h), while it
+// runs, takes the place of these limits and of those below.
 void set_limits() {
   // In 64 bits: an endless search's limit would overflow.
   soft_limit = static_cast<int>(time_limit * 7LL / 10);
@@ -212,7 +214,13 @@ void order_root_moves() {
 } // namespace
 
 bool hard_limit_reached() {
-  if (!timed() || elapsed() < hard_limit_now()) return false;
+  if (!timed()) return false;
+  // A protocol's clock, in milliseconds, in place of the console's.
+  if (search_clock_running()) {
+    if (search_clock_elapsed_ms() < search_clock_allotment().hard_ms) return false;
+  } else if (elapsed() < hard_limit_now()) {
+    return false;
+  }
   time_abort = 1;
   return true;
 }
@@ -298,7 +306,13 @@ int strong_iterate(int wtm) {
     previous_value = value;
     if (stable >= 6) factor *= 0.7;
     if (fixed_time() && factor < 1) factor = 1;
-    if (timed() && elapsed() >= soft_limit_now() * factor) break;
+    if (timed() && search_clock_running()) {
+      // A protocol's clock: its soft limit, stretched at most 2.5 times, cut at most by half.
+      double f = factor < 0.5 ? 0.5 : factor > 2.5 ? 2.5 : factor;
+      if (search_clock_elapsed_ms() >= search_clock_allotment().target_ms * f) break;
+    } else if (timed() && elapsed() >= soft_limit_now() * factor) {
+      break;
+    }
   }
   if (iteration_depth > 64) iteration_depth = 64;
   // The line to play, as the classic search leaves it.

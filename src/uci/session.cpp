@@ -222,6 +222,11 @@ void start_clock() {
     run.timed = true;
     run.time = allot_move_time(own < 0 ? 0 : own, increment, go.movestogo, overhead);
   }
+  // The strong search takes its soft and hard limits from the clock (time/allot.h).
+  if (run.timed && !run.fixed)
+    search_clock_start(run.time);
+  else
+    search_clock_stop();
 }
 
 // Tells whether the search has used its time: the hard limit, or the target when the search
@@ -231,6 +236,8 @@ bool time_is_up() {
   if (!run.timed || pondering) return false;
   long long used = since(run.clocked);
   if (used >= run.time.hard_ms) return true;
+  // The strong search keeps its own soft limit; only the hard one is the session's.
+  if (search_kind == search_strong && !run.fixed) return false;
   if (used < run.time.target_ms || run.fixed) return used >= run.time.target_ms;
   bool dropping = root_value < last_search_value - 25 || failed_low;
   if (!dropping) return true;
@@ -276,11 +283,10 @@ void uci_search_line(const line_report &r) {
   if (r.depth > run.depth) run.depth = r.depth;
   if (r.kind == line_best || r.kind == line_iteration) {
     if (r.line && r.shown > 0) send_info(info_line(r.depth, r.score, 0, r.line->path + 1, r.shown));
-    // No new iteration past the target (the classic search's rule), or past seven tenths of
-    // it for the strong search, whose iterations would not finish in time (its own rule).
-    long long share = search_kind == search_strong ? 7 : 10;
-    if (r.kind == line_iteration && run.timed && !run.fixed && !pondering &&
-        since(run.clocked) * 10 >= run.time.target_ms * share)
+    // No new iteration past the target for the classic search; the strong search decides
+    // that itself from the clock's soft limit and how settled its best move is.
+    if (search_kind != search_strong && r.kind == line_iteration && run.timed && !run.fixed &&
+        !pondering && since(run.clocked) >= run.time.target_ms)
       engine_stop();
   } else if (r.move) {
     send_info(info_line(r.depth, r.score, r.kind == line_fail_high ? 1 : -1, &r.move, 1));
@@ -463,6 +469,7 @@ void go_command(const std::vector<uci_word> &words, size_t first) {
   bool analysis = option_on("UCI_AnalyseMode") || run.go.infinite;
   if (!option_on("OwnBook") || analysis || root_moves_allowed_count > 0) book_file = nullptr;
   search_result result = engine_search(limits);
+  search_clock_stop();
   book_file = book;
   root_moves_allowed_count = 0;
   if (run.waiting && !run.quit) wait_for_stop();

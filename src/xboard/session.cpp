@@ -23,6 +23,7 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "strong/strong.h"
+#include "time/allot.h"
 #include "time/time.h"
 #include "ui/ui.h"
 
@@ -50,6 +51,7 @@ struct session_state {
   int opponent_clock = 30000;   // "otim", centiseconds
   int pending_memory = 0;       // "memory" received during a search, applied after it; 0 none
   int predicted = 0;            // the reply expected to the program's last move, 0 none
+  int move_overhead = static_cast<int>(default_move_overhead_ms); // "Move Overhead" option, ms
 };
 
 session_state state;
@@ -171,28 +173,39 @@ void apply_memory(int megabytes) {
   if (log_size != log_hash_table_size) hash_resize(log_size);
 }
 
-// Returns the time target of the program's search about to start, in tenths: a share of the
-// time left before the next control (or of the whole clock), with the increment, never more
-// than the clock can spare. A fixed time per move gives that time, less a tenth.
+// Returns the time of the program's search about to start from its clock, as UCI shares it
+// out (time/allot.h): the moves to the next control count the moves of the game from its
+// start, as the GUI counts them: before half-move k of the game the side to move has made
+// k / 2 moves.
+move_allotment clock_allotment() {
+  int moves_left = 0;
+  long long control_ms = 0;
+  if (state.level.moves > 0) {
+    moves_left = state.level.moves - game_length() / 2 % state.level.moves;
+    control_ms = static_cast<long long>(state.level.base_seconds * 1000);
+  }
+  long long increment_ms = static_cast<long long>(state.level.increment_seconds * 1000);
+  return allot_move_time(10LL * state.own_clock, increment_ms, moves_left, state.move_overhead,
+                         control_ms);
+}
+
+// Returns the time limit of the program's search about to start, in tenths, and starts the
+// clock it is timed by. A fixed time per move gives that time, less a tenth. On the clock the
+// strong search keeps the allotment's soft and hard limits in milliseconds, so its limit in
+// tenths only needs to lie past the hard one; the classic search stops at the soft limit.
 int time_target() {
+  search_clock_stop();
   if (state.move_seconds > 0) {
     int tenths = static_cast<int>(state.move_seconds * 10) - 1;
     return tenths < 1 ? 1 : tenths;
   }
-  double left = state.own_clock / 10.0; // tenths
-  // The controls count the moves of the game from its start, as the GUI counts them: before
-  // half-move k of the game the side to move has made k / 2 moves.
-  int moves_left = 30;
-  if (state.level.moves > 0) moves_left = state.level.moves - game_length() / 2 % state.level.moves;
-  double increment = state.level.increment_seconds * 10;
-  // A reserve for the moves after this one and for the delay of the pipes.
-  double reserve = 3 + left / 20;
-  double spare = left - reserve;
-  if (spare < 1) spare = 1;
-  double target = spare / moves_left + increment * 0.8;
-  double cap = moves_left == 1 ? spare / 2 : spare / 3;
-  if (target > cap) target = cap;
-  return target < 1 ? 1 : static_cast<int>(target);
+  move_allotment a = clock_allotment();
+  if (search_kind == search_strong) {
+    search_clock_start(a);
+    return static_cast<int>(a.hard_ms / 100 + 2);
+  }
+  long long tenths = a.target_ms / 100;
+  return tenths < 1 ? 1 : static_cast<int>(tenths);
 }
 
 // Shows the search's progress in analyze mode on ".": time, nodes, depth, root moves left, root
@@ -517,8 +530,9 @@ void command_memory(const std::string &rest) {
 void command_ignored(const std::string &) {
 }
 
-// "option NAME=VALUE": the search the program uses (Search=strong or Search=classic) and the
-// strong search's network (EvalFile=<file>, <embedded> for the program's own); other names
+// "option NAME=VALUE": the search the program uses (Search=strong or Search=classic), the
+// strong search's network (EvalFile=<file>, <embedded> for the program's own) and the time
+// lost outside the search on every move (Move Overhead=ms, 0 to 5000); other names and values
 // are not the program's and are ignored.
 void command_option(const std::string &rest) {
   size_t equals = rest.find('=');
@@ -528,6 +542,9 @@ void command_option(const std::string &rest) {
   std::string message;
   if (name == "EvalFile" && !nnue::load_setting(value, &message))
     send("telluser EvalFile %s", message.c_str());
+  int ms = 0;
+  if (name == "Move Overhead" && parse_integer(value.c_str(), &ms) && ms >= 0 && ms <= 5000)
+    state.move_overhead = ms;
 }
 
 // "log on" writes the session into log.N from now on, "log off" ends it.
@@ -780,6 +797,7 @@ search_result run_search(activity kind) {
   FILE *book_saved = book_file;
   if (kind == activity::analyzing) book_file = nullptr; // analysis shows searches, not the book
   search_result result = engine_search(limits);
+  search_clock_stop();
   book_file = book_saved;
   if (state.pending_memory) {
     apply_memory(state.pending_memory);

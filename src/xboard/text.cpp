@@ -96,6 +96,7 @@ void print_features(const char *version) {
   printf("feature variants=\"normal\" myname=\"Quorel %s\"\n", version);
   printf("feature option=\"Search -combo *strong /// classic\"\n");
   printf("feature option=\"EvalFile -file <embedded>\"\n");
+  printf("feature option=\"Move Overhead -spin 30 0 5000\"\n");
   printf("feature done=1\n");
   fflush(stdout);
 }

@@ -1,0 +1,7 @@
+#!/bin/sh
+# Self-play of the new build at 40 moves in 2 s, the referee's margin 0.
+exec node /work/match/match.js --engine1 "name=newA,cmd=/work/bin/q_new uci,proto=uci" \
+  --engine2 "name=newB,cmd=/work/bin/q_new uci,proto=uci" --tc 40/2 --margin 0 --games 40 \
+  --openings /work/matches/clock/openings200.pgn --concurrency 2 \
+  --pgn /work/matches/clock/tc40_2/games.pgn --json /work/matches/clock/tc40_2/summary.json \
+  --log /work/matches/clock/tc40_2/traffic.log
