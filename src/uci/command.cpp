@@ -100,18 +100,9 @@ std::vector<uci_word> split_words(const std::string &line) {
 // Reads a whole decimal integer (an optional sign, then digits) inside [low, high]. Returns
 // false for anything else, leaving *value alone.
 bool read_number(const std::string &text, long long low, long long high, long long *value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return false;
-  long long magnitude = 0;
-  for (; i < text.size(); i++) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    if (magnitude > (LLONG_MAX - 9) / 10) return false;
-    magnitude = magnitude * 10 + (text[i] - '0');
-  }
-  long long result = negative ? -magnitude : magnitude;
-  if (result < low || result > high) return false;
+  long long result;
+  // A number too large for long long reads as far beyond every range, so it is refused too.
+  if (!read_any_number(text, &result) || result < low || result > high) return false;
   *value = result;
   return true;
 }

@@ -78,8 +78,8 @@ def main():
     if not args:
         sys.exit(__doc__)
     print("%-12s %-10s %6s %12s %10s" % ("engine", "position", "depth", "nodes", "nps"))
-    for spec in args:
-        name, _, command = spec.partition("=")
+    for engine in args:
+        name, _, command = engine.partition("=")
         rows = measure(command, movetime, hash_mb)
         total_nodes = sum(r[2] for r in rows)
         for position, depth, nodes, nps in rows:
