@@ -14,6 +14,16 @@ message_hook installed_hook = nullptr;
 
 } // namespace
 
+std::string format_text(const char *format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  int length = vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) vsnprintf(text.data(), text.size() + 1, format, args);
+  return text;
+}
+
 void set_message_hook(message_hook hook) {
   installed_hook = hook;
 }
@@ -24,12 +34,7 @@ void print(int level, const char *format, ...) {
   va_list args;
   va_start(args, format);
   if (installed_hook) {
-    va_list measure;
-    va_copy(measure, args);
-    int length = vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) vsnprintf(text.data(), text.size() + 1, format, args);
+    std::string text = format_text(format, args);
     va_end(args);
     installed_hook(level, text.c_str());
     return;

@@ -3,7 +3,9 @@
 // verbosity level) and to the log.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 extern int verbosity_level; // the console shows print levels up to this; default 9
 extern FILE *log_file;      // log.N, or null
@@ -15,4 +17,8 @@ using message_hook = void (*)(int level, const char *text);
 void set_message_hook(message_hook hook);
 
 void print(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// The text a printf format and its arguments make, of any length. args is used up; the caller
+// still ends it.
+std::string format_text(const char *format, va_list args) __attribute__((format(printf, 1, 0)));
 

@@ -46,12 +46,7 @@ std::deque<std::string> &pending = channel.held;
 void send(const char *format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  if (length > 0) vsnprintf(line.data(), line.size() + 1, format, args);
+  std::string line = format_text(format, args);
   va_end(args);
   channel.send(line);
 }

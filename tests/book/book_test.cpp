@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "book/book.h"
+#include "book/book_fixture.h"
 #include "evaluate/evaluate.h"
 #include "make/make.h"
 #include "movegen/movegen.h"
@@ -39,51 +40,13 @@ void write_bytes(const fs::path &path, const std::string &bytes) {
 }
 
 // Every test runs in a folder of its own, where book.bin is created and read.
-class Book : public ::testing::Test {
+class Book : public BookFolderTest {
 protected:
-  static void SetUpTestSuite() {
-    build_tables();
-    allocate_hash_tables();
-  }
+  Book() : BookFolderTest("quorel_book_") {}
   void SetUp() override {
-    saved_dir = fs::current_path();
-    dir = fresh_test_dir("quorel_book_");
-    fs::current_path(dir);
-    if (book_file) fclose(book_file);
-    book_file = nullptr;
-    book_file_size = 0;
+    BookFolderTest::SetUp();
     book_accept_mask = -4;
     book_reject_mask = 3;
-    book_random = 0;
-    verbosity_level = 0;
-    trace_level = 0;
-    move_number = 1;
-    initialize_hash_tables();
-  }
-  void TearDown() override {
-    if (book_file) fclose(book_file);
-    book_file = nullptr;
-    book_file_size = 0;
-    book_random = 3;
-    verbosity_level = 9;
-    fs::current_path(saved_dir);
-    fs::remove_all(dir);
-  }
-
-  // Runs one "book" command with the rest of its words (and any text it reads) as input;
-  // returns what it printed.
-  std::string book_command(const std::string &words) {
-    FILE *in = tmpfile();
-    fputs(words.c_str(), in);
-    rewind(in);
-    FILE *saved = input_stream;
-    input_stream = in;
-    ::testing::internal::CaptureStdout();
-    book_up();
-    std::string printed = ::testing::internal::GetCapturedStdout();
-    input_stream = saved;
-    fclose(in);
-    return printed;
   }
 
   // Builds a new book of that many buckets from a text.
@@ -175,8 +138,6 @@ protected:
     if (!found) return "";
     return output_move(principal_variation[1].path[1], 1, wtm);
   }
-
-  fs::path saved_dir, dir;
 };
 
 const char *start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "book/book.h"
+#include "book/book_fixture.h"
 #include "book/polyglot.h"
 #include "make/make.h"
 #include "movegen/movegen.h"
@@ -89,36 +90,12 @@ std::vector<Game> read_games(const fs::path &path) {
 }
 
 // Every test runs in a folder of its own, with no book open and no program folder.
-class PolyglotBook : public ::testing::Test {
+class PolyglotBook : public BookFolderTest {
 protected:
-  static void SetUpTestSuite() {
-    build_tables();
-    allocate_hash_tables();
-  }
+  PolyglotBook() : BookFolderTest("quorel_polyglot_") {}
   void SetUp() override {
-    saved_dir = fs::current_path();
-    dir = fresh_test_dir("quorel_polyglot_");
-    fs::current_path(dir);
-    if (book_file) fclose(book_file);
-    book_file = nullptr;
-    book_file_size = 0;
-    polyglot_entries = 0;
+    BookFolderTest::SetUp();
     set_program_folder("");
-    book_random = 0;
-    verbosity_level = 0;
-    trace_level = 0;
-    move_number = 1;
-    initialize_hash_tables();
-  }
-  void TearDown() override {
-    if (book_file) fclose(book_file);
-    book_file = nullptr;
-    book_file_size = 0;
-    polyglot_entries = 0;
-    book_random = 3;
-    verbosity_level = 9;
-    fs::current_path(saved_dir);
-    fs::remove_all(dir);
   }
 
   // Makes position[1] the root from FEN with its legal moves in first[1] .. last[1]; returns
@@ -155,28 +132,12 @@ protected:
     ::testing::internal::GetCapturedStdout();
     return found ? output_move_ics(principal_variation[1].path[1], 1, wtm) : "";
   }
-  // Runs one console "book" command; returns what it printed.
-  static std::string book_command(const std::string &words) {
-    FILE *in = tmpfile();
-    fputs(words.c_str(), in);
-    rewind(in);
-    FILE *saved = input_stream;
-    input_stream = in;
-    ::testing::internal::CaptureStdout();
-    book_up();
-    std::string printed = ::testing::internal::GetCapturedStdout();
-    input_stream = saved;
-    fclose(in);
-    return printed;
-  }
   // Opens a book file by name, keeping what was printed.
   static std::string open_path(const fs::path &path) {
     ::testing::internal::CaptureStdout();
     open_book_path(path.c_str());
     return ::testing::internal::GetCapturedStdout();
   }
-
-  fs::path saved_dir, dir;
 };
 
 // The test keys the format's documentation lists, reached from FEN and by playing the moves

@@ -8,30 +8,22 @@
 #include <vector>
 
 #include "support/tables.h"
+#include "uci/client_fixture.h"
 #include "uci/uci_client.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Castling is the only mate: the rook lands on f1 under the king on f8.
 constexpr const char *castling_mate = "4rkr1/4p1p1/8/8/8/8/8/4K2R w";
 
-class UciChess960 : public ::testing::Test {
+class UciChess960 : public UciClientTest {
 protected:
+  UciChess960() : UciClientTest("quorel_uci_chess960_") {}
   void SetUp() override {
-    dir = fresh_test_dir("quorel_uci_chess960_");
-    client = std::make_unique<UciClient>(dir);
-    EXPECT_TRUE(client->started());
-    EXPECT_TRUE(client->handshake(&handshake_lines));
-  }
-  void TearDown() override {
-    client.reset();
-    fs::remove_all(dir);
+    UciClientTest::SetUp();
+    start(&handshake_lines);
   }
 
-  fs::path dir;
-  std::unique_ptr<UciClient> client;
   std::vector<std::string> handshake_lines;
 };
 

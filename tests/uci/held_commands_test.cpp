@@ -13,9 +13,8 @@
 
 #include "support/tables.h"
 #include "uci/referee_board.h"
+#include "uci/client_fixture.h"
 #include "uci/uci_client.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,17 +38,9 @@ bool legal_in(const std::string &move, const std::vector<std::string> &moves) {
   return b.is_legal(move);
 }
 
-class UciHeld : public ::testing::Test {
+class UciHeld : public UciClientTest {
 protected:
-  void SetUp() override { dir = fresh_test_dir("quorel_uci_held_"); }
-  void TearDown() override { fs::remove_all(dir); }
-
-  UciClient &start() {
-    client = std::make_unique<UciClient>(dir);
-    EXPECT_TRUE(client->started());
-    EXPECT_TRUE(client->handshake());
-    return *client;
-  }
+  UciHeld() : UciClientTest("quorel_uci_held_") {}
 
   // The lines the program writes within the time, up to and with the first one that starts
   // with prefix (last is that line, "" when it never came).
@@ -59,9 +50,6 @@ protected:
     *last = client->line_starting(prefix, &lines, seconds);
     return lines;
   }
-
-  fs::path dir;
-  std::unique_ptr<UciClient> client;
 };
 
 // A command held during a search (it waits for the bestmove) no longer holds back what comes

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/tables.h"
+#include "uci/client_fixture.h"
 #include "uci/uci_client.h"
 
 namespace fs = std::filesystem;
@@ -22,17 +23,9 @@ namespace {
 
 constexpr const char *kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
-class TesterCommands : public ::testing::Test {
+class TesterCommands : public UciClientTest {
 protected:
-  void SetUp() override { dir = fresh_test_dir("quorel_tester_"); }
-  void TearDown() override { fs::remove_all(dir); }
-
-  UciClient &start() {
-    client = std::make_unique<UciClient>(dir);
-    EXPECT_TRUE(client->started());
-    EXPECT_TRUE(client->handshake());
-    return *client;
-  }
+  TesterCommands() : UciClientTest("quorel_tester_") {}
 
   // Sends a command and returns the lines it answers with: everything before the readyok of an
   // isready sent after it.
@@ -49,9 +42,6 @@ protected:
       if (line.compare(0, prefix.size(), prefix) == 0) return line.substr(prefix.size());
     return "";
   }
-
-  fs::path dir;
-  std::unique_ptr<UciClient> client;
 };
 
 // "d" shows the board, the FEN of the game position and its key: one position reached by two

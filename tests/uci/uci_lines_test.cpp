@@ -10,9 +10,8 @@
 
 #include "support/tables.h"
 #include "uci/referee_board.h"
+#include "uci/client_fixture.h"
 #include "uci/uci_client.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,20 +38,9 @@ bool has_word(const std::string &line, const std::string &word) {
   return false;
 }
 
-class UciLines : public ::testing::Test {
+class UciLines : public UciClientTest {
 protected:
-  void SetUp() override { dir = fresh_test_dir("quorel_uci_lines_"); }
-  void TearDown() override { fs::remove_all(dir); }
-
-  UciClient &start() {
-    client = std::make_unique<UciClient>(dir);
-    EXPECT_TRUE(client->started());
-    EXPECT_TRUE(client->handshake());
-    return *client;
-  }
-
-  fs::path dir;
-  std::unique_ptr<UciClient> client;
+  UciLines() : UciClientTest("quorel_uci_lines_") {}
 };
 
 // The info line GUIs keep is the last before bestmove: it repeated the final depth with only
