@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# clock_report.py: the clocks of a referee match, from its --log (node /work/match/match.js
+# clock_report.py: the clocks of a referee match, from its --log (node match.js
 # --log FILE): for each engine, the clock left after each of its moves (the clock sent with
 # "go" less the time to "bestmove", as the referee charges it, the increment not added), the
 # least of them before each control, and the clock at the end of its games. An xboard engine's

@@ -1,7 +1,13 @@
 #!/bin/sh
 # Self-play of the new build at 40 moves in 2 s, the referee's margin 0.
-exec node /work/match/match.js --engine1 "name=newA,cmd=/work/bin/q_new uci,proto=uci" \
-  --engine2 "name=newB,cmd=/work/bin/q_new uci,proto=uci" --tc 40/2 --margin 0 --games 40 \
-  --openings /work/matches/clock/openings200.pgn --concurrency 2 \
-  --pgn /work/matches/clock/tc40_2/games.pgn --json /work/matches/clock/tc40_2/summary.json \
-  --log /work/matches/clock/tc40_2/traffic.log
+# Usage: match_tc40_2.sh REFEREE NEW OUT_DIR
+#   REFEREE: the referee's match.js; NEW: a quorel binary.
+set -eu
+referee=$1 new=$2 out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+exec node "$referee" --engine1 "name=newA,cmd=$new uci,proto=uci" \
+  --engine2 "name=newB,cmd=$new uci,proto=uci" --tc 40/2 --margin 0 --games 40 \
+  --openings "$here/openings200.pgn" --concurrency 2 \
+  --pgn "$out"/games.pgn --json "$out"/summary.json \
+  --log "$out"/traffic.log
