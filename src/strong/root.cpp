@@ -283,6 +283,11 @@ bool allows_mate_in_one(int move, int wtm) {
   return false;
 }
 
+// Tells whether a score is a mate no longer than the iterations are deep.
+bool mate_reached(int value, int depth) {
+  return std::abs(value) > mate_bound && depth >= mate - std::abs(value);
+}
+
 // A strength level's choice among the completed lines: never a move that lets the other side
 // mate at once where the best line does not.
 int choose_line(int *scores, int count, const strength_plan &plan, int wtm) {
@@ -430,8 +435,14 @@ int strong_iterate(int wtm) {
     if (whisper) set_whisper(value, wtm);
     order_root_moves(w, line_count);
     if (search_depth && iteration_depth >= search_depth) break;
-    // A mate ends the deepening once the iterations are as deep as the mate is long.
-    if (std::abs(value) > mate_bound && iteration_depth >= mate - std::abs(value)) break;
+    // A mate ends the deepening once the iterations are as deep as the mate is long; with
+    // MultiPV's lines shown, only once every one is such a mate (the others go on deepening).
+    if (mate_reached(value, iteration_depth)) {
+      bool all = true;
+      for (int i = 1; i < reported_lines && all; i++)
+        all = mate_reached(lines[i].score, iteration_depth);
+      if (all) break;
+    }
     if (w.root_count == 1 && iteration_depth >= 8 && !pondering) break;
     if (plan.limited) {
       long long total = count_nodes();

@@ -145,6 +145,41 @@ TEST_F(UciLines, MultiPvReportsTheBestLinesInOrder) {
   for (const std::string &line : one.lines) EXPECT_EQ(field(line, "multipv"), -1) << line;
 }
 
+// A mate found ends the deepening once the depth is the mate's length; with MultiPV only once
+// every line shown is such a mate, so that an analysis keeps deepening the other lines.
+TEST_F(UciLines, AMateEndsTheDeepeningOnlyWhenEveryLineShownIsOne) {
+  UciClient &c = start();
+  const char *one_mate = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";  // Rd8 mates
+  const char *two_mates = "6k1/5ppp/8/8/8/8/5PPP/R2R2K1 w - - 0 1"; // Ra8 and Rd8 mate
+  const struct {
+    const char *fen;
+    int multipv;
+    bool to_depth; // the search goes on to the depth asked for
+  } cases[] = {
+      {one_mate, 1, false},  {one_mate, 3, true},  {two_mates, 2, false},
+      {two_mates, 3, true},
+  };
+  for (const auto &k : cases) {
+    c.send("setoption name MultiPV value " + std::to_string(k.multipv));
+    c.send(std::string("position fen ") + k.fen);
+    GoAnswer a = c.go("go depth 7");
+    std::string where = std::string(k.fen) + " MultiPV " + std::to_string(k.multipv);
+    long long deepest = 0;
+    std::string first;
+    for (const std::string &line : a.lines) {
+      if (field(line, "depth") < 0 || field(line, "multipv") > 1) continue;
+      deepest = std::max(deepest, field(line, "depth"));
+      first = line;
+    }
+    EXPECT_EQ(field(first, "mate"), 1) << where << ": " << first;
+    if (k.to_depth)
+      EXPECT_EQ(deepest, 7) << where;
+    else
+      EXPECT_LT(deepest, 7) << where;
+  }
+  c.send("setoption name MultiPV value 1");
+}
+
 // UCI_ShowWDL adds "wdl W D L" after the score, per mille and adding up to 1000, more wins
 // than losses for the side ahead, all wins for a mate; without it there is no wdl field.
 TEST_F(UciLines, WdlFollowsTheScoreWhenAskedFor) {
