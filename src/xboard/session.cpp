@@ -2,6 +2,7 @@
 // searches they start and the input that arrives meanwhile: searches.cpp).
 #include "xboard/internal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdarg>
@@ -10,9 +11,12 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/board.h"
 #include "book/book.h"
+#include "book/polyglot.h"
 #include "make/make.h"
 #include "io/input.h"
 #include "movegen/movegen.h"
@@ -135,10 +139,41 @@ void send_hint() {
 
 namespace {
 
+// Sends a Polyglot book's legal moves of the game position, the heaviest first, each with its
+// share of their weights; returns how many.
+int send_polyglot_moves() {
+  static polyglot_entry entries[polyglot_max_entries];
+  position[1] = position[0];
+  int entry_count = polyglot_probe(book_file, polyglot_entries, polyglot_key(position[1], wtm),
+                                   entries);
+  int moves[max_moves_per_position];
+  BITBOARD target = ~(wtm ? position[1].w_occupied : position[1].b_occupied);
+  int *end = generate_moves_to(1, wtm, target, 1, moves);
+  std::vector<std::pair<int, int>> listed; // weight, move
+  long long total = 0;
+  for (int *m = moves; m < end; m++) {
+    make_move(1, *m, wtm);
+    if (check(2, wtm)) continue;
+    for (int i = 0; i < entry_count; i++)
+      if (entries[i].weight > 0 && polyglot_move_is(entries[i].move, *m)) {
+        listed.emplace_back(entries[i].weight, *m);
+        total += entries[i].weight;
+        break;
+      }
+  }
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const auto &a, const auto &b) { return a.first > b.first; });
+  for (const auto &[weight, move] : listed)
+    send(" %s %lld%%", move_text(move).c_str(), (100 * weight + total / 2) / total);
+  return static_cast<int>(listed.size());
+}
+
 // Answers "bk": the book moves of the game position, each line indented, then an empty line.
 void send_book_moves() {
   int found = 0;
-  if (book_file && book_file_size > 0) {
+  if (book_file && polyglot_entries > 0) {
+    found = send_polyglot_moves();
+  } else if (book_file && book_file_size > 0) {
     int moves[max_moves_per_position];
     position[1] = position[0];
     BITBOARD target = ~(wtm ? position[1].w_occupied : position[1].b_occupied);

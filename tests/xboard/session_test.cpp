@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -366,6 +368,47 @@ TEST_F(XboardSession, HintBookDrawResultAndName) {
   EXPECT_NE(line_starting("move "), "");
   send("draw");
   EXPECT_EQ(sync(2), "offer draw\n");
+}
+
+// With a Polyglot book, "bk" lists the book's moves of the game position (those of
+// tests/data/polyglot/games.pgn), the heaviest first, each with its share of the weights; a
+// move of weight 0 (only lost games: never played) is left out.
+TEST_F(XboardSession, BkListsAPolyglotBooksMovesWithTheirShares) {
+  fs::copy_file(fs::path(QUOREL_TEST_DATA) / "polyglot" / "games.bin", dir / "book.bin");
+  start();
+  const struct {
+    const char *move; // played before "bk", or ""
+    std::set<std::string> listed;
+  } cases[] = {
+      {"", {"e2e4", "d2d4"}},
+      {"e2e4", {"e7e5", "c7c5"}}, // Nf6 and d5 only lost
+      {"d7d5", {"e4d5"}},
+  };
+  send("new");
+  send("force");
+  for (const auto &k : cases) {
+    if (*k.move) send(std::string("usermove ") + k.move);
+    send("bk");
+    std::istringstream answer(sync(1));
+    std::set<std::string> moves;
+    int total = 0, previous = 101;
+    std::string line;
+    while (std::getline(answer, line) && !line.empty()) {
+      std::istringstream words(line);
+      std::string move, share;
+      ASSERT_TRUE(words >> move >> share) << line;
+      ASSERT_EQ(line[0], ' ') << line;
+      ASSERT_EQ(share.back(), '%') << line;
+      int percent = std::stoi(share);
+      EXPECT_GT(percent, 0) << line;
+      EXPECT_LE(percent, previous) << line;
+      previous = percent;
+      total += percent;
+      moves.insert(move);
+    }
+    EXPECT_EQ(moves, k.listed) << k.move;
+    EXPECT_NEAR(total, 100, static_cast<int>(moves.size()) / 2 + 1) << k.move;
+  }
 }
 
 TEST_F(XboardSession, TheProgramsMateAndStalemateEndWithAResultLine) {
