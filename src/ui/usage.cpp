@@ -26,8 +26,10 @@ const char usage_text[] =
     "  -v, --version  print the version and exit\n"
     "\n"
     "Files, in the current folder: log.N (the log of game N) and game.N (its moves) for\n"
-    "console games; book.bin, the opening book (read from the installed data folder when the\n"
-    "current folder has none). Protocol runs write no log or game file unless \"log\" is given.\n";
+    "console games; book.bin, the opening book (the program's own or a Polyglot book; when the\n"
+    "current folder has none, the one beside the program, else the installed one; the\n"
+    "environment's QUOREL_BOOK_DIR names another folder instead). Protocol runs write no log\n"
+    "or game file unless \"log\" is given.\n";
 
 } // namespace
 
