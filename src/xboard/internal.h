@@ -58,6 +58,7 @@ struct search_run {
   std::string pondered_text; // the move pondered on, as the GUI reads it
   int start = 0;           // wall clock at the start, tenths
   std::set<std::string> sent_lines; // depth, score and moves of each thinking line sent
+  int last_line_move = 0;  // the first move of the last thinking line sent, 0 before one
   int root_number = 0;     // the root move being searched: its place in the list, from 1,
   int root_count = 0;      // the moves in the list
   int root_move = 0;       // and the move (0 before the search reports one)

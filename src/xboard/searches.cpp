@@ -83,25 +83,36 @@ void note_root_move(const progress_report &r) {
   run.root_move = r.move;
 }
 
-void thinking_line(const line_report &r) {
-  if (!state.post || !r.line || (r.kind != line_best && r.kind != line_iteration)) return;
+namespace {
+
+// Sends one thinking line of a search of position[1] (side wtm to move), unless the same depth,
+// score and moves went out before.
+void send_thinking(int depth, int score, long long nodes, const PATH &line, int wtm) {
   std::string moves;
   // A ponder search's line starts with the move pondered on, the opponent's, as CECP has it.
   if (run.kind == activity::pondering && !run.pondered_text.empty()) moves = " " + run.pondered_text;
-  int side = r.wtm;
-  for (int i = 1; i <= r.line->length && i < max_ply - 2; i++) {
+  int side = wtm;
+  for (int i = 1; i <= line.length && i < max_ply - 2; i++) {
     moves += ' ';
-    std::string text = output_move_ics(r.line->path[i], i, side);
+    std::string text = output_move_ics(line.path[i], i, side);
     lower_promotion(text);
     moves += text;
     side = !side;
   }
   // The end of an iteration repeats its best lines (with MultiPV a line may also come again
   // under another rank): each goes out once.
-  std::string shown = std::to_string(r.depth) + " " + std::to_string(r.score) + moves;
+  std::string shown = std::to_string(depth) + " " + std::to_string(score) + moves;
   if (!run.sent_lines.insert(shown).second) return;
+  if (line.length >= 1) run.last_line_move = line.path[1];
   int elapsed = get_time(1) - run.start;
-  send("%d %d %d %lld%s", r.depth, protocol_score(r.score), elapsed * 10, r.nodes, moves.c_str());
+  send("%d %d %d %lld%s", depth, protocol_score(score), elapsed * 10, nodes, moves.c_str());
+}
+
+} // namespace
+
+void thinking_line(const line_report &r) {
+  if (!state.post || !r.line || (r.kind != line_best && r.kind != line_iteration)) return;
+  send_thinking(r.depth, r.score, r.nodes, *r.line, r.wtm);
 }
 
 namespace {
@@ -283,6 +294,13 @@ void play_found_move(const search_result &found) {
     flush_after_move();
     return;
   }
+  // The move played may be another thread's line or a strength level's choice: the last
+  // thinking line shows it, as GUIs take that line for the move's.
+  const PATH &played = principal_variation[1];
+  if (state.post && !found.from_book && run.last_line_move &&
+      !same_move(run.last_line_move, found.move) && played.length >= 1 &&
+      same_move(played.path[1], found.move))
+    send_thinking(found.depth, found.score, found.nodes, played, wtm);
   std::string text = move_text(found.move);
   game_play(found.move);
   send("move %s", text.c_str());

@@ -1,6 +1,6 @@
 // players_test.cpp: what a GUI showed wrong under xboard and pychess, and the CECP commands
 // they send: the ponder line's first move, an empty board after exit or force, stat01's moves
-// left, an iteration's line sent twice, resigning, nps and pause/resume.
+// left, an iteration's line sent twice, the last line's move, resigning, nps and pause/resume.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -153,6 +153,37 @@ TEST_F(XboardPlayers, NoThinkingLineTwice) {
     std::vector<std::string> moves_a(a.begin() + 4, a.end()), moves_b(b.begin() + 4, b.end());
     EXPECT_FALSE(a[0] == b[0] && a[1] == b[1] && moves_a == moves_b)
         << "line " << i << " repeats the one before: " << b[0] << " " << b[1];
+  }
+}
+
+// GUIs show the last thinking line as the move's: it starts with the move played, also when
+// that is not the best line the search printed (a strength level's choice, another thread's
+// line).
+TEST_F(XboardPlayers, TheLastThinkingLineStartsWithTheMovePlayed) {
+  start();
+  send("post");
+  send("option Limit Strength=1");
+  send("option Elo=1350");
+  send("option Threads=1");
+  const char *positions[] = {
+      "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 1",
+      "r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPPQ2PP/R4R1K w - - 0 1",
+      "8/5pk1/6p1/7p/7P/6P1/r4PK1/3R4 w - - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+  };
+  for (const char *fen : positions) {
+    send("new");
+    send("force");
+    send(std::string("setboard ") + fen);
+    send("sd 6");
+    size_t from = session->cursor();
+    send("go");
+    std::string move = line_starting("move ");
+    std::vector<std::vector<std::string>> lines = thinking_lines(session->output().substr(from));
+    ASSERT_FALSE(lines.empty()) << fen;
+    EXPECT_EQ(lines.back()[4], move) << fen;
   }
 }
 
