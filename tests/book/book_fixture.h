@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "book/book.h"
@@ -14,6 +16,18 @@
 #include "search/search.h"
 #include "support/tables.h"
 #include "ui/ui.h"
+
+// A file's bytes ("" when it cannot be read), and a file made of bytes.
+inline std::string read_bytes(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void write_bytes(const std::filesystem::path &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class BookFolderTest : public ::testing::Test {
 protected:

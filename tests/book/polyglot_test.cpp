@@ -34,17 +34,6 @@ const char *start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 const fs::path fixture = fs::path(QUOREL_TEST_DATA) / "polyglot" / "games.bin";
 const fs::path fixture_games = fs::path(QUOREL_TEST_DATA) / "polyglot" / "games.pgn";
 
-std::string read_bytes(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_bytes(const fs::path &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // One entry as the file stores it.
 std::string entry_bytes(uint64_t key, unsigned move, unsigned weight) {
   std::string bytes(16, '\0');
