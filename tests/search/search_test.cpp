@@ -54,15 +54,7 @@ protected:
     return iterate(side);
   }
   // The first move of the best line in coordinates, e.g. "h5f7".
-  static std::string best_move() {
-    int move = principal_variation[1].path[1];
-    std::string text;
-    text += static_cast<char>('a' + (from_square(move) & 7));
-    text += static_cast<char>('1' + (from_square(move) >> 3));
-    text += static_cast<char>('a' + (to_square(move) & 7));
-    text += static_cast<char>('1' + (to_square(move) >> 3));
-    return text;
-  }
+  static std::string best_move() { return coordinate_text_of(principal_variation[1].path[1]); }
 };
 
 TEST_P(Search, FindsMates) {

@@ -83,15 +83,7 @@ protected:
     search_depth = depth;
     return iterate(side);
   }
-  static std::string best_move() {
-    int move = principal_variation[1].path[1];
-    std::string text;
-    text += static_cast<char>('a' + (from_square(move) & 7));
-    text += static_cast<char>('1' + (from_square(move) >> 3));
-    text += static_cast<char>('a' + (to_square(move) & 7));
-    text += static_cast<char>('1' + (to_square(move) >> 3));
-    return text;
-  }
+  static std::string best_move() { return coordinate_text_of(principal_variation[1].path[1]); }
 };
 
 // Each position is won only through a zugzwang; the first three have kings and pawns alone,

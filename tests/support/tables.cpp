@@ -64,3 +64,14 @@ std::filesystem::path fresh_test_dir(const std::string &prefix) {
   std::filesystem::create_directories(dir);
   return dir;
 }
+
+std::string coordinate_text_of(int move) {
+  static const char letters[] = " pnbrqk";
+  std::string t;
+  t += static_cast<char>('a' + (from_square(move) & 7));
+  t += static_cast<char>('1' + (from_square(move) >> 3));
+  t += static_cast<char>('a' + (to_square(move) & 7));
+  t += static_cast<char>('1' + (to_square(move) >> 3));
+  if (promote_piece(move)) t += letters[promote_piece(move)];
+  return t;
+}

@@ -60,16 +60,7 @@ public:
   }
 
   // The coordinate text of a move, promotion letter in lower case (e7e8q).
-  static std::string text(int move) {
-    static const char letters[] = " pnbrqk";
-    std::string t;
-    t += static_cast<char>('a' + (from_square(move) & 7));
-    t += static_cast<char>('1' + (from_square(move) >> 3));
-    t += static_cast<char>('a' + (to_square(move) & 7));
-    t += static_cast<char>('1' + (to_square(move) >> 3));
-    if (promote_piece(move)) t += letters[promote_piece(move)];
-    return t;
-  }
+  static std::string text(int move) { return coordinate_text_of(move); }
 
   // The legal move a coordinate text names (either case of promotion letter), or 0.
   int find(std::string t) const {
