@@ -93,8 +93,9 @@ static int castling_cost_w(int ply) {
   for (int i = 3 - root_wtm; i <= ply; i += 2) {
     if (position[i].w_castle != 0) continue;
     int move = current_move[i - 1];
-    if (moved_piece(move) != king || std::abs(to_square(move) - from_square(move)) != 2) return 30;
-    int castled = to_square(move);
+    if (!castling_move(position[i - 1], move, 1)) return 30;
+    // Chess960 writes castling as the king onto its rook: the king ends on g1 or c1 all the same.
+    int castled = to_square(move) > from_square(move) ? g1 : c1;
     int here = evaluate_king_safety_w(ply, castled);
     int there = evaluate_king_safety_w(ply, castled == g1 ? c1 : g1);
     return here < there ? there - here : 0;
@@ -109,8 +110,9 @@ static int castling_cost_b(int ply) {
   for (int i = root_wtm + 2; i <= ply; i += 2) {
     if (position[i].b_castle != 0) continue;
     int move = current_move[i - 1];
-    if (moved_piece(move) != king || std::abs(to_square(move) - from_square(move)) != 2) return 30;
-    int castled = to_square(move);
+    if (!castling_move(position[i - 1], move, 0)) return 30;
+    // Chess960 writes castling as the king onto its rook: the king ends on g8 or c8 all the same.
+    int castled = to_square(move) > from_square(move) ? g8 : c8;
     int here = evaluate_king_safety_b(ply, castled);
     int there = evaluate_king_safety_b(ply, castled == g8 ? c8 : g8);
     return here < there ? there - here : 0;

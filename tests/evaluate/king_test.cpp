@@ -165,6 +165,10 @@ TEST_F(CastlingInSearch, WhiteCastlingJudgedAgainstTheOtherSide) {
       {"rook move", 1, 1, rook_moved, rook_move, 30},
       {"short, black searching", 0, 2, castled_short, short_castle, safe_gap},
       {"rook move, black searching", 0, 2, rook_moved, rook_move, 30},
+      // Chess960 writes castling as the king onto its own rook.
+      {"short as Chess960 writes it", 1, 1, castled_short, make_move_word(4, 7, king, 0, 0),
+       safe_gap},
+      {"long as Chess960 writes it", 1, 1, castled_long, make_move_word(4, 0, king, 0, 0), 0},
   };
   for (const row &r : rows) {
     path(r.root_side, r.move_ply, r.after, r.move);
@@ -192,6 +196,7 @@ TEST_F(CastlingInSearch, BlackCastlingMirrorsWhite) {
       {1, 2, castled_short, short_castle, 32},
       {0, 1, castled_short, short_castle, 32},
       {1, 2, rook_moved, rook_move, 30},
+      {0, 1, castled_short, make_move_word(60, 63, king, 0, 0), 32}, // as Chess960 writes it
   };
   for (const row &r : rows) {
     path(r.root_side, r.move_ply, r.after, r.move);
