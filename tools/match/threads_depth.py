@@ -1,24 +1,18 @@
 #!/usr/bin/python3
-"""Time to a depth on the positions of tools/depth_in_time.sh, at each thread count: the strong
-search through UCI, a new game and an empty table before each search. Prints, per position and
-thread count, the median over the runs of the time the program reports at the depth (its last
+"""Time to a depth on the six positions of nps.py (those of tools/depth_in_time.sh), at each
+thread count: the strong search through UCI, a new game and an empty table before each search.
+Prints, per position and thread count, the median over the runs of the time the program reports at the depth (its last
 info line's "time"), the nodes and the nodes a second per thread. A benchmark, not a test.
 
 usage: threads_depth.py [--program P] [--depth D] [--hash MB] [--runs N] [--threads 1,2,4,8]
 """
 import argparse
+import os
 import statistics
 import subprocess
 import tempfile
 
-POSITIONS = [
-    ("start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"),
-    ("kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"),
-    ("middle1", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 1"),
-    ("middle2", "r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPPQ2PP/R4R1K w - - 0 1"),
-    ("end1", "8/5pk1/6p1/7p/7P/6P1/r4PK1/3R4 w - - 0 1"),
-    ("end2", "8/3k4/2p1p3/1pPpPp2/1P1P1P2/3K4/4B3/8 w - - 0 1"),
-]
+from nps import POSITIONS  # the six positions of tools/depth_in_time.sh
 
 
 def field(words, name):
@@ -27,8 +21,9 @@ def field(words, name):
 
 class Engine:
     def __init__(self, program, folder):
-        self.p = subprocess.Popen([program, "uci"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  text=True, cwd=folder, bufsize=1)
+        # The program runs in a folder of its own: a relative path is taken from here first.
+        self.p = subprocess.Popen([os.path.abspath(program), "uci"], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True, cwd=folder, bufsize=1)
         self.send("uci")
         self.wait("uciok")
 
