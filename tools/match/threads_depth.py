@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Time to a depth on the six positions of nps.py (those of tools/depth_in_time.sh), at each
 thread count: the strong search through UCI, a new game and an empty table before each search.
-Prints, per position and thread count, the median over the runs of the time the program reports at the depth (its last
-info line's "time"), the nodes and the nodes a second per thread. A benchmark, not a test.
+Prints, per position and thread count, the median over the runs of the time the program reports
+at the depth (its last info line's "time"), the nodes and the nodes a second per thread. A
+benchmark, not a test.
 
 usage: threads_depth.py [--program P] [--depth D] [--hash MB] [--runs N] [--threads 1,2,4,8]
 """
